@@ -1,0 +1,550 @@
+#include "platform/framework/Graphics.h"
+
+#include "platform/framework/Font.h"
+#include "platform/framework/MemoryImage.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Sexy {
+
+struct Graphics::TextLine {
+    size_t start = 0; // first code unit of the line
+    size_t end = 0;   // one past its last code unit (a break character is not part of it)
+    int width = 0;
+};
+
+namespace {
+
+// Owns one pixman image reference for the length of a draw.
+class PixmanRef {
+public:
+    explicit PixmanRef(pixman_image_t* image = nullptr) : mImage(image) {}
+    PixmanRef(const PixmanRef&) = delete;
+    PixmanRef& operator=(const PixmanRef&) = delete;
+    ~PixmanRef()
+    {
+        if (mImage)
+            pixman_image_unref(mImage);
+    }
+    pixman_image_t* get() const { return mImage; }
+
+private:
+    pixman_image_t* mImage;
+};
+
+// A view of part of an image's pixels. Views are made per draw, so several
+// threads can draw the same image with different transforms at once.
+pixman_image_t* WrapBits(MemoryImage& image, const Rect& part)
+{
+    uint32_t* bits = image.GetBits() + static_cast<size_t>(part.mY) * image.GetWidth() + part.mX;
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, part.mWidth, part.mHeight, bits,
+                                    image.GetStride());
+}
+
+pixman_image_t* SolidFill(uint32_t premultipliedArgb)
+{
+    auto widen = [](uint32_t c) { return static_cast<uint16_t>(c * 0x101); };
+    const pixman_color_t colour = {widen((premultipliedArgb >> 16) & 0xFF),
+                                   widen((premultipliedArgb >> 8) & 0xFF),
+                                   widen(premultipliedArgb & 0xFF),
+                                   widen(premultipliedArgb >> 24)};
+    return pixman_image_create_solid_fill(&colour);
+}
+
+void SetTransform(pixman_image_t* image, const Matrix3& m)
+{
+    pixman_transform_t t;
+    const Matrix3* src = &m;
+    const float values[9] = {src->m00, src->m01, src->m02, src->m10, src->m11,
+                             src->m12, src->m20, src->m21, src->m22};
+    for (int i = 0; i < 9; ++i)
+        t.matrix[i / 3][i % 3] = pixman_double_to_fixed(values[i]);
+    pixman_image_set_transform(image, &t);
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+}
+
+bool IsWhole(float v)
+{
+    return std::fabs(v - std::round(v)) < 1.0f / 4096.0f;
+}
+
+// The part of srcRect that lies inside the image, and how far its corner moved.
+bool ClampSource(const Image& image, Rect& srcRect, int& shiftX, int& shiftY)
+{
+    const Rect clamped = srcRect.Intersection(Rect(0, 0, image.GetWidth(), image.GetHeight()));
+    if (clamped.IsEmpty())
+        return false;
+    shiftX = clamped.mX - srcRect.mX;
+    shiftY = clamped.mY - srcRect.mY;
+    srcRect = clamped;
+    return true;
+}
+
+} // namespace
+
+Graphics::Graphics(Image* destination) : mDestination(destination)
+{
+    ClearClipRect();
+}
+
+void Graphics::Translate(int dx, int dy)
+{
+    mTransX += static_cast<float>(dx);
+    mTransY += static_cast<float>(dy);
+}
+
+void Graphics::TranslateF(float dx, float dy)
+{
+    mTransX += dx;
+    mTransY += dy;
+}
+
+void Graphics::SetTranslation(float x, float y)
+{
+    mTransX = x;
+    mTransY = y;
+}
+
+void Graphics::SetClipRect(const Rect& absolute)
+{
+    const Rect whole = mDestination ? Rect(0, 0, mDestination->GetWidth(), mDestination->GetHeight())
+                                    : Rect();
+    mClip = absolute.Intersection(whole);
+}
+
+void Graphics::ClipRect(const Rect& translated)
+{
+    const Rect absolute = translated.Offset(static_cast<int>(std::floor(mTransX)),
+                                            static_cast<int>(std::floor(mTransY)));
+    mClip = mClip.Intersection(absolute);
+}
+
+void Graphics::ClearClipRect()
+{
+    SetClipRect(Rect(0, 0, mDestination ? mDestination->GetWidth() : 0,
+                     mDestination ? mDestination->GetHeight() : 0));
+}
+
+void Graphics::SetMask(Image* mask, const Rect& srcRect, const Rect& clip, const Matrix3& matrix)
+{
+    mMaskImage = mask;
+    mMaskSrc = srcRect;
+    mMaskClip = clip;
+    mMaskMatrix = matrix;
+}
+
+void Graphics::ClearMask()
+{
+    mMaskImage = nullptr;
+}
+
+Rect Graphics::ClipBox(const Rect& box) const
+{
+    Rect clipped = box.Intersection(mClip);
+    if (mMaskImage)
+        clipped = clipped.Intersection(mMaskClip);
+    return clipped;
+}
+
+void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask) const
+{
+    MemoryImage* dest = mDestination ? mDestination->AsMemoryImage() : nullptr;
+    if (!dest || box.IsEmpty())
+        return;
+    PixmanRef destView(WrapBits(*dest, Rect(0, 0, dest->GetWidth(), dest->GetHeight())));
+    const pixman_op_t op = mDrawMode == DRAWMODE_ADDITIVE ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    auto* src = static_cast<pixman_image_t*>(source);
+    auto* colour = static_cast<pixman_image_t*>(colourMask);
+
+    MemoryImage* maskImage = mMaskImage ? mMaskImage->AsMemoryImage() : nullptr;
+    if (!mMaskImage) {
+        pixman_image_composite32(op, src, colour, destView.get(), srcX, srcY, box.mX, box.mY,
+                                 box.mX, box.mY, box.mWidth, box.mHeight);
+        return;
+    }
+    // A mask that is set but has no pixels (or no part inside its image) hides everything.
+    Rect maskSrc = mMaskSrc;
+    int shiftX = 0;
+    int shiftY = 0;
+    if (!maskImage || !ClampSource(*maskImage, maskSrc, shiftX, shiftY))
+        return;
+    const Matrix3 maskToDest = mMaskMatrix * Matrix3(1, 0, static_cast<float>(shiftX), 0, 1,
+                                                     static_cast<float>(shiftY), 0, 0, 1);
+    PixmanRef maskView(WrapBits(*maskImage, maskSrc));
+    SetTransform(maskView.get(), maskToDest.Inverse());
+
+    // The combined mask: the colour (white without colourize) times the mask's alpha.
+    MemoryImage combined(box.mWidth, box.mHeight);
+    PixmanRef combinedView(WrapBits(combined, Rect(0, 0, box.mWidth, box.mHeight)));
+    PixmanRef white(colour ? nullptr : SolidFill(0xFFFFFFFFu));
+    pixman_image_composite32(PIXMAN_OP_SRC, colour ? colour : white.get(), maskView.get(),
+                             combinedView.get(), 0, 0, box.mX, box.mY, 0, 0, box.mWidth,
+                             box.mHeight);
+    pixman_image_set_component_alpha(combinedView.get(), 1);
+    pixman_image_composite32(op, src, combinedView.get(), destView.get(), srcX, srcY, 0, 0, box.mX,
+                             box.mY, box.mWidth, box.mHeight);
+}
+
+void Graphics::FillRect(const Rect& rect)
+{
+    const Rect box = ClipBox(rect.Offset(static_cast<int>(std::floor(mTransX)),
+                                         static_cast<int>(std::floor(mTransY))));
+    if (box.IsEmpty())
+        return;
+    PixmanRef solid(SolidFill(mColor.ToPremultiplied()));
+    Blend(solid.get(), 0, 0, box, nullptr);
+}
+
+void Graphics::DrawRect(const Rect& rect)
+{
+    if (rect.IsEmpty())
+        return;
+    FillRect(rect.mX, rect.mY, rect.mWidth, 1);
+    if (rect.mHeight > 1)
+        FillRect(rect.mX, rect.mY + rect.mHeight - 1, rect.mWidth, 1);
+    if (rect.mHeight > 2) {
+        FillRect(rect.mX, rect.mY + 1, 1, rect.mHeight - 2);
+        if (rect.mWidth > 1)
+            FillRect(rect.mX + rect.mWidth - 1, rect.mY + 1, 1, rect.mHeight - 2);
+    }
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 || y1 == y2) {
+        FillRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+        return;
+    }
+    // Bresenham, both end points included.
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        FillRect(x1, y1, 1, 1);
+        if (x1 == x2 && y1 == y2)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void Graphics::DrawImage(Image* image, int x, int y)
+{
+    if (image)
+        DrawImage(image, x, y, Rect(0, 0, image->GetWidth(), image->GetHeight()));
+}
+
+void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect)
+{
+    DrawImageF(image, static_cast<float>(x), static_cast<float>(y), srcRect);
+}
+
+void Graphics::DrawImageF(Image* image, float x, float y)
+{
+    if (image)
+        DrawImageF(image, x, y, Rect(0, 0, image->GetWidth(), image->GetHeight()));
+}
+
+void Graphics::DrawImageF(Image* image, float x, float y, const Rect& srcRect)
+{
+    DrawImageTransformed(image, srcRect,
+                         Matrix3(1, 0, x + mTransX, 0, 1, y + mTransY, 0, 0, 1));
+}
+
+void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect)
+{
+    if (srcRect.IsEmpty() || destRect.IsEmpty())
+        return;
+    const float sx = static_cast<float>(destRect.mWidth) / static_cast<float>(srcRect.mWidth);
+    const float sy = static_cast<float>(destRect.mHeight) / static_cast<float>(srcRect.mHeight);
+    DrawImageTransformed(image, srcRect,
+                         Matrix3(sx, 0, destRect.mX + mTransX, 0, sy, destRect.mY + mTransY, 0, 0,
+                                 1));
+}
+
+void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& srcRect, float x,
+                               float y)
+{
+    DrawImageTransformed(image, srcRect, Matrix3(1, 0, x, 0, 1, y, 0, 0, 1) * matrix);
+}
+
+void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, float x, float y)
+{
+    if (image)
+        DrawImageMatrix(image, matrix, Rect(0, 0, image->GetWidth(), image->GetHeight()), x, y);
+}
+
+void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
+                                    const Matrix3& toDest) const
+{
+    MemoryImage* src = image ? image->AsMemoryImage() : nullptr;
+    Rect srcRect = requestedSrc;
+    int shiftX = 0;
+    int shiftY = 0;
+    if (!src || !src->GetBits() || !ClampSource(*src, srcRect, shiftX, shiftY))
+        return;
+    const Matrix3 m = toDest * Matrix3(1, 0, static_cast<float>(shiftX), 0, 1,
+                                       static_cast<float>(shiftY), 0, 0, 1);
+
+    // The destination box covered by the transformed source rectangle.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    const float corners[4][2] = {{0, 0},
+                                 {static_cast<float>(srcRect.mWidth), 0},
+                                 {0, static_cast<float>(srcRect.mHeight)},
+                                 {static_cast<float>(srcRect.mWidth), static_cast<float>(srcRect.mHeight)}};
+    for (const auto& c : corners) {
+        float px, py;
+        m.TransformPoint(c[0], c[1], px, py);
+        minX = std::min(minX, px);
+        minY = std::min(minY, py);
+        maxX = std::max(maxX, px);
+        maxY = std::max(maxY, py);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
+        return;
+    constexpr float kLimit = 1 << 24;
+    const Rect bounds(static_cast<int>(std::floor(std::clamp(minX, -kLimit, kLimit))),
+                      static_cast<int>(std::floor(std::clamp(minY, -kLimit, kLimit))), 0, 0);
+    const Rect box = ClipBox(Rect(bounds.mX, bounds.mY,
+                                  static_cast<int>(std::ceil(std::clamp(maxX, -kLimit, kLimit))) - bounds.mX,
+                                  static_cast<int>(std::ceil(std::clamp(maxY, -kLimit, kLimit))) - bounds.mY));
+    if (box.IsEmpty())
+        return;
+
+    PixmanRef view(WrapBits(*src, srcRect));
+    // Colourizing multiplies each channel by the colour: a component-alpha solid mask.
+    const bool colourize = mColorizeImages && mColor != Color::White;
+    PixmanRef colour(colourize ? SolidFill(mColor.ToPremultiplied()) : nullptr);
+    if (colourize)
+        pixman_image_set_component_alpha(colour.get(), 1);
+    if (m.IsTranslation() && IsWhole(m.m02) && IsWhole(m.m12)) {
+        // Whole-pixel placement: no transform, so pixman takes its fast paths.
+        const int ox = static_cast<int>(std::round(m.m02));
+        const int oy = static_cast<int>(std::round(m.m12));
+        Blend(view.get(), box.mX - ox, box.mY - oy, box, colour.get());
+        return;
+    }
+    SetTransform(view.get(), m.Inverse());
+    Blend(view.get(), box.mX, box.mY, box, colour.get());
+}
+
+void Graphics::DrawString(const std::u16string& text, int x, int y)
+{
+    if (mFont)
+        mFont->DrawString(*this, x, y, text, mColor);
+}
+
+} // namespace Sexy
+
+namespace Sexy {
+
+namespace {
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// What a caret at index starts: a colour tag, a restore tag, an escaped caret
+// or a plain caret. length is how many code units it covers.
+struct ColourTag {
+    enum Kind { PLAIN_CARET, ESCAPED_CARET, SET_COLOUR, RESTORE } kind = PLAIN_CARET;
+    size_t length = 1;
+    uint32_t rgb = 0;
+};
+
+ColourTag ReadColourTag(const std::u16string& text, size_t index)
+{
+    ColourTag tag;
+    if (index + 1 < text.size() && text[index + 1] == u'^') {
+        tag.kind = ColourTag::ESCAPED_CARET;
+        tag.length = 2;
+        return tag;
+    }
+    if (text.compare(index + 1, 7, u"oldclr^") == 0) {
+        tag.kind = ColourTag::RESTORE;
+        tag.length = 8;
+        return tag;
+    }
+    if (index + 7 < text.size() && text[index + 7] == u'^') {
+        uint32_t rgb = 0;
+        for (size_t i = 1; i <= 6; ++i) {
+            const int digit = HexDigit(text[index + i]);
+            if (digit < 0)
+                return tag;
+            rgb = rgb << 4 | static_cast<uint32_t>(digit);
+        }
+        tag.kind = ColourTag::SET_COLOUR;
+        tag.length = 8;
+        tag.rgb = rgb;
+    }
+    return tag;
+}
+
+} // namespace
+
+int Graphics::LineAdvance(int lineSpacing) const
+{
+    if (lineSpacing != -1)
+        return lineSpacing;
+    return mFont ? mFont->GetLineSpacing() : 0;
+}
+
+// One layout serves measuring and writing, so a block's measured height is the
+// height it draws. Breaks go at the last space that lets the line fit, or at a
+// line feed; a word wider than the line is broken between characters.
+void Graphics::LayoutWordWrapped(int width, const std::u16string& text, int lineSpacing,
+                                 std::vector<TextLine>& lines, int& height) const
+{
+    lines.clear();
+    height = 0;
+    if (!mFont || text.empty())
+        return;
+    const int caretWidth = mFont->CharWidth(U'^');
+    TextLine line;
+    size_t lastSpace = std::u16string::npos;
+    int widthAtSpace = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        if (text[i] == u'\n') {
+            line.end = i;
+            lines.push_back(line);
+            line = TextLine{i + 1, i + 1, 0};
+            lastSpace = std::u16string::npos;
+            ++i;
+            continue;
+        }
+        int advance = 0;
+        if (text[i] == u'^' && mWriteColoredString) {
+            const ColourTag tag = ReadColourTag(text, i);
+            i += tag.length;
+            if (tag.kind == ColourTag::ESCAPED_CARET || tag.kind == ColourTag::PLAIN_CARET)
+                advance = caretWidth;
+        } else {
+            advance = mFont->CharWidth(Font::NextCodePoint(text, i));
+        }
+        if (text[at] == u' ') {
+            lastSpace = at;
+            widthAtSpace = line.width;
+        }
+        if (line.width + advance > width && at > line.start && text[at] != u' ') {
+            if (lastSpace != std::u16string::npos) {
+                // Break at the last space; the space itself belongs to no line.
+                line.end = lastSpace;
+                const size_t next = lastSpace + 1;
+                lines.push_back(TextLine{line.start, line.end, widthAtSpace});
+                line = TextLine{next, next, 0};
+                lastSpace = std::u16string::npos;
+                i = next;
+                continue;
+            }
+            line.end = at;
+            lines.push_back(line);
+            line = TextLine{at, at, 0};
+        }
+        line.width += advance;
+    }
+    line.end = text.size();
+    lines.push_back(line);
+    const int count = static_cast<int>(lines.size());
+    height = (count - 1) * LineAdvance(lineSpacing) + mFont->GetHeight();
+}
+
+int Graphics::GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing,
+                                   int* maxWidth, int* lastWidth)
+{
+    std::vector<TextLine> lines;
+    int height = 0;
+    LayoutWordWrapped(width, text, lineSpacing, lines, height);
+    if (maxWidth) {
+        *maxWidth = 0;
+        for (const TextLine& line : lines)
+            *maxWidth = std::max(*maxWidth, line.width);
+    }
+    if (lastWidth)
+        *lastWidth = lines.empty() ? 0 : lines.back().width;
+    return height;
+}
+
+int Graphics::WriteWordWrapped(const Rect& rect, const std::u16string& text, int lineSpacing,
+                               int justification, int* maxWidth, int maxChars, int* lastWidth,
+                               bool draw)
+{
+    std::vector<TextLine> lines;
+    int height = 0;
+    LayoutWordWrapped(rect.mWidth, text, lineSpacing, lines, height);
+    if (maxWidth) {
+        *maxWidth = 0;
+        for (const TextLine& line : lines)
+            *maxWidth = std::max(*maxWidth, line.width);
+    }
+    if (lastWidth)
+        *lastWidth = lines.empty() ? 0 : lines.back().width;
+    if (!draw || !mFont)
+        return height;
+
+    const Color startColour = mColor;
+    Color colour = mColor;
+    const size_t limit = maxChars < 0 ? text.size() : std::min(text.size(), size_t(maxChars));
+    const int advance = LineAdvance(lineSpacing);
+    int baseline = rect.mY + mFont->GetAscent();
+    for (const TextLine& line : lines) {
+        int x = rect.mX;
+        if (justification == JUSTIFY_CENTER)
+            x += (rect.mWidth - line.width) / 2;
+        else if (justification == JUSTIFY_RIGHT)
+            x += rect.mWidth - line.width;
+        // Runs of one colour are drawn whole; tags end a run.
+        std::u16string run;
+        auto flush = [&]() {
+            if (run.empty())
+                return;
+            mFont->DrawString(*this, x, baseline, run, colour);
+            x += mFont->StringWidth(run);
+            run.clear();
+        };
+        for (size_t i = line.start; i < line.end && i < limit;) {
+            if (text[i] == u'^' && mWriteColoredString) {
+                const ColourTag tag = ReadColourTag(text, i);
+                i += tag.length;
+                if (tag.kind == ColourTag::SET_COLOUR) {
+                    flush();
+                    colour = Color(static_cast<int>(tag.rgb >> 16), static_cast<int>(tag.rgb >> 8 & 0xFF),
+                                   static_cast<int>(tag.rgb & 0xFF), startColour.mAlpha);
+                } else if (tag.kind == ColourTag::RESTORE) {
+                    flush();
+                    colour = startColour;
+                } else {
+                    run += u'^';
+                }
+                continue;
+            }
+            run += text[i++];
+        }
+        flush();
+        baseline += advance;
+    }
+    return height;
+}
+
+} // namespace Sexy

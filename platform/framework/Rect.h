@@ -1,0 +1,27 @@
+#pragma once
+
+namespace Sexy {
+
+// An integer rectangle: top-left corner and size. Rectangles with a width or
+// height of 0 or less are empty.
+class Rect {
+public:
+    Rect() = default;
+    Rect(int x, int y, int width, int height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
+
+    bool IsEmpty() const { return mWidth <= 0 || mHeight <= 0; }
+    bool Contains(int x, int y) const;
+    // The overlap of both; the all-zero rectangle when they do not overlap.
+    Rect Intersection(const Rect& other) const;
+    bool Intersects(const Rect& other) const { return !Intersection(other).IsEmpty(); }
+    Rect Offset(int dx, int dy) const { return Rect(mX + dx, mY + dy, mWidth, mHeight); }
+
+    bool operator==(const Rect& other) const = default;
+
+    int mX = 0;
+    int mY = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+} // namespace Sexy
