@@ -1,0 +1,260 @@
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using Sexy::Color;
+using Sexy::Graphics;
+using Sexy::Matrix3;
+using Sexy::MemoryImage;
+using Sexy::Rect;
+using Sexy::Transform2D;
+
+namespace {
+
+int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+// Compares premultiplied ARGB values channel by channel, allowing the rounding
+// that bilinear sampling and 8-bit arithmetic bring.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(GraphicsBlend, NormalModeBlendsPremultipliedOver)
+{
+    MemoryImage dest(2, 2);
+    dest.Clear(0xFF0000FF);
+    MemoryImage src(1, 1);
+    src.Clear(0x80800000); // half-transparent red
+    Graphics g(&dest);
+    g.DrawImage(&src, 1, 1);
+    EXPECT_TRUE(Near(dest.GetPixel(1, 1), 0xFF80007F));
+    EXPECT_EQ(dest.GetPixel(0, 0), 0xFF0000FFu);
+}
+
+TEST(GraphicsBlend, AdditiveModeAddsAndSaturates)
+{
+    MemoryImage dest(1, 1);
+    dest.Clear(0xFFF04010);
+    MemoryImage src(1, 1);
+    src.Clear(0xFF202020);
+    Graphics g(&dest);
+    g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+    g.DrawImage(&src, 0, 0);
+    EXPECT_EQ(dest.GetPixel(0, 0), 0xFFFF6030u);
+}
+
+TEST(GraphicsBlend, ColourizeMultipliesEveryChannelIncludingAlpha)
+{
+    MemoryImage dest(1, 1);
+    MemoryImage src(1, 1);
+    src.Clear(0xFFFFFFFF);
+    Graphics g(&dest);
+    g.SetColorizeImages(true);
+    g.SetColor(Color(255, 0, 128, 128));
+    g.DrawImage(&src, 0, 0);
+    EXPECT_TRUE(Near(dest.GetPixel(0, 0), 0x80800040));
+}
+
+TEST(GraphicsBlend, ColourIsIgnoredWithoutColourize)
+{
+    MemoryImage dest(1, 1);
+    MemoryImage src(1, 1);
+    src.Clear(0xFF112233);
+    Graphics g(&dest);
+    g.SetColor(Color(0, 0, 0, 10));
+    g.DrawImage(&src, 0, 0);
+    EXPECT_EQ(dest.GetPixel(0, 0), 0xFF112233u);
+}
+
+TEST(GraphicsBlend, FillRectUsesColourAndDrawMode)
+{
+    MemoryImage dest(2, 1);
+    dest.Clear(0xFF101010);
+    Graphics g(&dest);
+    g.SetColor(Color(0x20, 0x20, 0x20));
+    g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+    g.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(dest.GetPixel(0, 0), 0xFF303030u);
+    EXPECT_EQ(dest.GetPixel(1, 0), 0xFF101010u);
+}
+
+TEST(GraphicsClip, DrawingStaysInsideTheClipAndTheImage)
+{
+    MemoryImage dest(4, 4);
+    Graphics g(&dest);
+    g.SetColor(Color::White);
+    g.SetClipRect(1, 1, 2, 10);
+    g.FillRect(-5, -5, 20, 20);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(dest.GetPixel(x, y), (x >= 1 && x <= 2 && y >= 1) ? 0xFFFFFFFFu : 0u)
+                << x << "," << y;
+}
+
+TEST(GraphicsClip, ClipRectIsTranslatedAndOnlyNarrows)
+{
+    MemoryImage dest(8, 8);
+    Graphics g(&dest);
+    g.SetClipRect(0, 0, 4, 4);
+    g.Translate(2, 2);
+    g.ClipRect(0, 0, 10, 10);
+    EXPECT_EQ(g.GetClipRect(), Rect(2, 2, 2, 2));
+    Graphics copy(g);
+    copy.ClipRect(0, 0, 1, 1);
+    EXPECT_EQ(copy.GetClipRect(), Rect(2, 2, 1, 1));
+    EXPECT_EQ(g.GetClipRect(), Rect(2, 2, 2, 2)); // copies are independent
+}
+
+TEST(GraphicsImage, TranslationAndSourceRectPlaceThePixels)
+{
+    MemoryImage dest(4, 4);
+    MemoryImage src(2, 1);
+    src.GetBits()[0] = 0xFFFF0000;
+    src.GetBits()[1] = 0xFF00FF00;
+    Graphics g(&dest);
+    g.Translate(1, 2);
+    g.DrawImage(&src, 1, 0, Rect(1, 0, 1, 1));
+    EXPECT_EQ(dest.GetPixel(2, 2), 0xFF00FF00u);
+    EXPECT_EQ(dest.GetPixel(1, 2), 0u);
+}
+
+TEST(GraphicsImage, MatrixDrawIgnoresTranslation)
+{
+    MemoryImage dest(4, 4);
+    MemoryImage src(1, 1);
+    src.Clear(0xFFFFFFFF);
+    Graphics g(&dest);
+    g.Translate(2, 2);
+    g.DrawImageMatrix(&src, Matrix3(1, 0, 1, 0, 1, 0, 0, 0, 1));
+    EXPECT_EQ(dest.GetPixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(dest.GetPixel(3, 2), 0u);
+}
+
+TEST(GraphicsImage, HalfPixelTranslationSpreadsOverTwoPixels)
+{
+    MemoryImage dest(3, 1);
+    MemoryImage src(1, 1);
+    src.Clear(0xFFFFFFFF);
+    Graphics g(&dest);
+    g.DrawImageMatrix(&src, Matrix3(1, 0, 0.5f, 0, 1, 0, 0, 0, 1));
+    EXPECT_TRUE(Near(dest.GetPixel(0, 0), 0x80808080));
+    EXPECT_TRUE(Near(dest.GetPixel(1, 0), 0x80808080));
+    EXPECT_EQ(dest.GetPixel(2, 0), 0u);
+}
+
+TEST(GraphicsImage, RotationTurnsCounterClockwiseOnScreen)
+{
+    // A red-then-green row turned by 90 degrees points upwards: green on top.
+    MemoryImage dest(2, 2);
+    MemoryImage src(2, 1);
+    src.GetBits()[0] = 0xFFFF0000;
+    src.GetBits()[1] = 0xFF00FF00;
+    Transform2D m;
+    m.RotateDeg(90);
+    m.Translate(0, 2);
+    Graphics g(&dest);
+    g.DrawImageMatrix(&src, m);
+    EXPECT_TRUE(Near(dest.GetPixel(0, 1), 0xFFFF0000));
+    EXPECT_TRUE(Near(dest.GetPixel(0, 0), 0xFF00FF00));
+    EXPECT_TRUE(Near(dest.GetPixel(1, 0), 0));
+}
+
+TEST(GraphicsImage, ScaleCoversTheScaledArea)
+{
+    MemoryImage dest(10, 10);
+    MemoryImage src(4, 4);
+    src.Clear(0xFFFFFFFF);
+    Transform2D m;
+    m.Scale(2, 2);
+    Graphics g(&dest);
+    g.DrawImageMatrix(&src, m);
+    EXPECT_TRUE(Near(dest.GetPixel(1, 1), 0xFFFFFFFF));
+    EXPECT_TRUE(Near(dest.GetPixel(6, 6), 0xFFFFFFFF));
+    EXPECT_EQ(dest.GetPixel(8, 8), 0u);
+    EXPECT_EQ(dest.GetPixel(9, 0), 0u);
+}
+
+TEST(GraphicsImage, StretchedDrawFillsTheDestination)
+{
+    MemoryImage dest(6, 2);
+    MemoryImage src(2, 2);
+    src.Clear(0xFF0000FF);
+    Graphics g(&dest);
+    g.DrawImageStretched(&src, Rect(1, 0, 4, 2), Rect(0, 0, 2, 2));
+    EXPECT_TRUE(Near(dest.GetPixel(2, 0), 0xFF0000FF, 70)); // edges blend with the outside
+    EXPECT_EQ(dest.GetPixel(0, 0), 0u);
+    EXPECT_EQ(dest.GetPixel(5, 1), 0u);
+}
+
+TEST(GraphicsMask, MaskAlphaMultipliesTheDrawnAlpha)
+{
+    MemoryImage dest(3, 1);
+    MemoryImage src(3, 1);
+    src.Clear(0xFFFFFFFF);
+    MemoryImage mask(3, 1);
+    mask.GetBits()[0] = 0xFF000000;
+    mask.GetBits()[1] = 0x80000000;
+    mask.GetBits()[2] = 0x00000000;
+    Graphics g(&dest);
+    g.SetMask(&mask, Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), Matrix3());
+    g.DrawImageMatrix(&src, Matrix3());
+    EXPECT_EQ(dest.GetPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_TRUE(Near(dest.GetPixel(1, 0), 0x80808080));
+    EXPECT_EQ(dest.GetPixel(2, 0), 0u);
+}
+
+TEST(GraphicsMask, MaskMatrixPlacesTheMaskAndItsClipLimitsIt)
+{
+    MemoryImage dest(4, 1);
+    MemoryImage src(4, 1);
+    src.Clear(0xFFFFFFFF);
+    MemoryImage mask(1, 1);
+    mask.Clear(0xFF000000);
+    Graphics g(&dest);
+    g.SetMask(&mask, Rect(0, 0, 1, 1), Rect(0, 0, 4, 1), Matrix3(1, 0, 2, 0, 1, 0, 0, 0, 1));
+    g.SetColorizeImages(true);
+    g.SetColor(Color(255, 255, 255, 128));
+    g.DrawImageMatrix(&src, Matrix3());
+    EXPECT_EQ(dest.GetPixel(1, 0), 0u);
+    EXPECT_TRUE(Near(dest.GetPixel(2, 0), 0x80808080));
+    EXPECT_EQ(dest.GetPixel(3, 0), 0u);
+    g.ClearMask();
+    g.SetClipRect(3, 0, 1, 1);
+    g.DrawImageMatrix(&src, Matrix3());
+    EXPECT_TRUE(Near(dest.GetPixel(3, 0), 0x80808080));
+}
+
+TEST(GraphicsShape, LinesIncludeBothEnds)
+{
+    MemoryImage dest(4, 4);
+    Graphics g(&dest);
+    g.DrawLine(0, 0, 3, 3);
+    g.DrawLine(3, 0, 3, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dest.GetPixel(i, i), 0xFFFFFFFFu);
+    EXPECT_EQ(dest.GetPixel(3, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(dest.GetPixel(0, 3), 0u);
+}
+
+TEST(GraphicsImage, NullAndEmptyImagesDrawNothing)
+{
+    MemoryImage dest(2, 2);
+    dest.Clear(0xFF123456);
+    MemoryImage empty;
+    Graphics g(&dest);
+    g.DrawImage(nullptr, 0, 0);
+    g.DrawImage(&empty, 0, 0);
+    g.DrawImageMatrix(&empty, Matrix3(0, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(dest.GetPixel(1, 1), 0xFF123456u);
+}
