@@ -1,0 +1,73 @@
+#include "engine/core/ZKDebugSettings.h"
+
+#include "engine/core/XmlAccess.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+ZKDebugSettings* gDebugSettings = nullptr;
+
+namespace {
+
+ZKDebugSettings gDebugSettingsInstance;
+
+constexpr size_t kSettingBufferBytes = 4096;
+
+// A switch is on when its text reads as a non-zero number, the way atoi reads it ("true" is off).
+void ReadSwitch(const Dom::Node& flags, const char* name, bool& target)
+{
+    std::string text;
+    if (!XmlReadString(flags, name, text, kSettingBufferBytes))
+        return;
+    target = std::strtol(text.c_str(), nullptr, 10) != 0;
+}
+
+} // namespace
+
+ZKDebugSettings::ZKDebugSettings()
+{
+    gDebugSettings = this;
+}
+
+ZKDebugSettings::~ZKDebugSettings()
+{
+    if (gDebugSettings == this)
+        gDebugSettings = nullptr;
+}
+
+void ZKDebugSettings::Load()
+{
+    if (!DbgEnabled)
+        return;
+    const Dom::Document document = XmlOpenFile("cfg\\usersettings.xml");
+    if (!document)
+        return;
+    const Dom::Node flags = document.SelectSingleNode("usersettings/debugflags");
+    if (!flags)
+        return;
+    ReadSwitch(flags, "ShowMouseOwner", ShowMouseOwner);
+    ReadSwitch(flags, "ShowFrames", ShowFrames);
+    ReadSwitch(flags, "ShowFramesOnlyDebug", ShowFramesOnlyDebug);
+    ReadSwitch(flags, "ShowFramesOnlyWithUID", ShowFramesOnlyWithUID);
+    ReadSwitch(flags, "SoundLog", SoundLog);
+    ReadSwitch(flags, "NoSplash", NoSplash);
+    XmlReadString(flags, "DbgScene", DbgScene, kSettingBufferBytes);
+    ReadSwitch(flags, "LogImgLoads", LogImgLoads);
+    ReadSwitch(flags, "PerfomanceShow", PerfomanceShow);
+    ReadSwitch(flags, "CheatNeedCollectAll", CheatNeedCollectAll);
+    ReadSwitch(flags, "SkipChargeOFF", SkipChargeOFF);
+    ReadSwitch(flags, "DbgMenu", DbgMenu);
+    ReadSwitch(flags, "ShowHiddens", ShowHiddens);
+    std::string colour;
+    if (XmlReadString(flags, "HiddensColor", colour, kSettingBufferBytes))
+        std::sscanf(colour.c_str(), "%f %f %f %f", &HiddensColor[0], &HiddensColor[1], &HiddensColor[2],
+                    &HiddensColor[3]);
+}
+
+void ZKDebugSettings::AddChartValue(int series, float value)
+{
+    std::deque<float>& chart = mCharts[series == 1 ? 1 : 0];
+    chart.push_back(value);
+    if (chart.size() > kChartCapacity)
+        chart.pop_front();
+}

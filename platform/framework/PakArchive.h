@@ -1,0 +1,36 @@
+#pragma once
+// One ZIP pack held open by the pack reader, with its case-folded name index. Extraction is
+// serialised per pack because a libzip archive may not be read by two threads at once.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct zip;
+
+namespace Sexy {
+
+class PakArchive {
+public:
+    virtual ~PakArchive();
+
+    // Opens and indexes the pack; null with a reason when it is missing or unreadable.
+    static std::unique_ptr<PakArchive> Open(const std::string& path, std::string& reason);
+
+    bool Contains(const std::string& foldedName) const;
+    bool Read(const std::string& foldedName, std::vector<uint8_t>& out) const;
+
+    const std::string& Path() const { return mPath; }
+
+private:
+    PakArchive() = default;
+
+    std::string mPath;
+    zip* mArchive = nullptr;
+    std::map<std::string, uint64_t> mIndex; // folded name -> entry number
+    mutable std::mutex mReadMutex;
+};
+
+} // namespace Sexy
