@@ -261,6 +261,11 @@ bool XmlReadBool(const Dom::Node& element, std::string_view name, bool& target)
     return true;
 }
 
+Dom::Node XmlAppendElement(const Dom::Node& parent, std::string_view name)
+{
+    return parent.AppendElement(name);
+}
+
 Dom::Node XmlAppendElement(const Dom::Node& parent, std::string_view name, const Dom::Node& reference)
 {
     return parent.AppendElement(name, reference);

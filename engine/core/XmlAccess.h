@@ -61,4 +61,5 @@ bool XmlReadBool(const Dom::Node& element, std::string_view name, bool& target);
 int32_t ParseDecimal(std::string_view text, int32_t* scale = nullptr);
 
 // Adds a child element at the end of `parent`, or before `reference` when given.
-Dom::Node XmlAppendElement(const Dom::Node& parent, std::string_view name, const Dom::Node& reference = Dom::Node());
+Dom::Node XmlAppendElement(const Dom::Node& parent, std::string_view name);
+Dom::Node XmlAppendElement(const Dom::Node& parent, std::string_view name, const Dom::Node& reference);

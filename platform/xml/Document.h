@@ -13,7 +13,6 @@ namespace Dom {
 class Document {
 public:
     Document() = default;
-    virtual ~Document() = default;
 
     // A new, empty document.
     static Document Create();

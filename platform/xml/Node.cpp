@@ -63,6 +63,11 @@ bool Node::SelectNodes(std::string_view xpath, std::vector<Node>& out, const XPa
     return XPathRunner::Select(mDocument, mNode, xpath, variables, out, false);
 }
 
+Node Node::AppendElement(std::string_view name) const
+{
+    return AppendElement(name, Node());
+}
+
 Node Node::AppendElement(std::string_view name, const Node& reference) const
 {
     pugi::xml_node parent(mNode);

@@ -26,7 +26,6 @@ class Node {
 public:
     Node() = default;
     Node(std::shared_ptr<DocumentState> document, pugi::xml_node_struct* node);
-    virtual ~Node() = default;
 
     explicit operator bool() const { return mNode != nullptr; }
     bool IsElement() const;
@@ -49,7 +48,8 @@ public:
 
     // Adds a new child element at the end, or before `reference` (a child of this node) when given.
     // Returns the new element, or null when nothing could be added.
-    Node AppendElement(std::string_view name, const Node& reference = Node()) const;
+    Node AppendElement(std::string_view name) const;
+    Node AppendElement(std::string_view name, const Node& reference) const;
 
     Node Parent() const;
     // The element's children that are elements, in document order.
