@@ -1,0 +1,16 @@
+#pragma once
+// The script face of the engine object "ExtPythonManager": its method table and its attribute
+// access. The interpreter host makes the type record and the one instance; the record's getattro
+// and setattro are the two functions below, and every name they do not know as an attribute is
+// looked up in the method table.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+// The method table, ended by an empty entry.
+PyMethodDef* GetEngineObjectMethods();
+// tp_getattro and tp_setattro of "ExtPythonManager".
+PyObject* EngineObjectGetAttr(PyObject* self, PyObject* name);
+int EngineObjectSetAttr(PyObject* self, PyObject* name, PyObject* value);
+
+// Lines written by "WriteLog" so far.
+int GetWriteLogCount();
