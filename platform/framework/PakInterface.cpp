@@ -36,22 +36,53 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The entry of `folder` whose name matches `part` without regard to ASCII case, or empty.
-std::string FindCaseless(const std::string& folder, const std::string& part)
+// The entries of `folder` whose names match `part` without regard to ASCII case.
+std::vector<std::string> FindCaseless(const std::string& folder, const std::string& part)
 {
+    std::vector<std::string> matches;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
-        return std::string();
+        return matches;
     const std::string wanted = PakInterface::FoldName(part);
-    std::string match;
     while (const dirent* entry = readdir(dir)) {
-        if (PakInterface::FoldName(entry->d_name) == wanted) {
-            match = entry->d_name;
-            break;
-        }
+        if (PakInterface::FoldName(entry->d_name) == wanted)
+            matches.emplace_back(entry->d_name);
     }
     closedir(dir);
-    return match;
+    return matches;
+}
+
+std::vector<std::string> SplitPath(const std::string& relative)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : relative + "/") {
+        if (c != '/') {
+            part += c;
+            continue;
+        }
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        part.clear();
+    }
+    return parts;
+}
+
+// Walks the parts below `folder`, trying every caseless match of each part ("Cfg" and "cfg"
+// may both exist, only one holding the file).
+std::string ResolveCaseless(const std::string& folder, const std::vector<std::string>& parts, size_t index)
+{
+    const std::string here = folder.empty() ? "/" : folder;
+    if (index == parts.size())
+        return IsRegularFile(here) ? here : std::string();
+    if (parts[index] == "..")
+        return ResolveCaseless(folder + "/..", parts, index + 1);
+    for (const std::string& match : FindCaseless(here, parts[index])) {
+        const std::string found = ResolveCaseless(folder + "/" + match, parts, index + 1);
+        if (!found.empty())
+            return found;
+    }
+    return std::string();
 }
 
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out)
@@ -119,23 +150,8 @@ std::string PakInterface::DiskPath(const std::string& name) const
     const std::string exact = absolute ? relative : mBaseFolder + "/" + relative;
     if (IsRegularFile(exact))
         return exact;
-    // Data written on a case-blind system names files in any case: find each part caselessly.
-    std::string folder = absolute ? std::string() : mBaseFolder;
-    size_t start = 0;
-    while (start <= relative.size()) {
-        size_t end = relative.find('/', start);
-        if (end == std::string::npos)
-            end = relative.size();
-        const std::string part = relative.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
-        const std::string actual = part == ".." ? part : FindCaseless(folder.empty() ? "/" : folder, part);
-        if (actual.empty())
-            return std::string();
-        folder += "/" + actual;
-    }
-    return IsRegularFile(folder) ? folder : std::string();
+    // Data written on a case-blind system names files in any case.
+    return ResolveCaseless(absolute ? std::string() : mBaseFolder, SplitPath(relative), 0);
 }
 
 bool PakInterface::ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) const
