@@ -1,6 +1,7 @@
 #include "platform/framework/WidgetManager.h"
 
 #include "platform/framework/Graphics.h"
+#include "platform/framework/SexyAppBase.h"
 
 #include <algorithm>
 #include <utility>
@@ -110,6 +111,8 @@ void WidgetManager::DrawScreen(Graphics* g)
         return;
     const Graphics screen(*g);
     DrawChildren(this, screen, mX, mY);
+    if (mApp != nullptr)
+        mApp->DrawAfterWidgets(g);
 }
 
 // --- mouse -------------------------------------------------------------------------------
