@@ -2,6 +2,7 @@
 
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKDebugSettings.h"
+#include "engine/effects/ZKEffect.h"
 #include "platform/framework/PakInterface.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/os/CRandom.h"
@@ -34,6 +35,7 @@ ZKEngine::~ZKEngine()
     // The loading thread fills the managers deleted below.
     WaitForLoadingThread();
     mWidgetManager->RemoveAllWidgets(true, false);
+    ReleaseEffectsDocument();
     delete mPakInterface;
     mPakInterface = nullptr;
     if (gEngine == this)
@@ -62,6 +64,8 @@ void ZKEngine::Init()
 {
     Sexy::SexyAppBase::Init();
     zk::os::SeedCRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // Read once, before the loading thread builds the first screens from it.
+    LoadEffectsDocument();
 }
 
 void ZKEngine::LoadResources()
