@@ -26,7 +26,9 @@ void ReadSwitch(const Dom::Node& flags, const char* name, bool& target)
 
 ZKDebugSettings::ZKDebugSettings()
 {
-    gDebugSettings = this;
+    // The static instance comes first; a further instance (a test's) leaves the global alone.
+    if (!gDebugSettings)
+        gDebugSettings = this;
 }
 
 ZKDebugSettings::~ZKDebugSettings()
@@ -66,7 +68,9 @@ void ZKDebugSettings::Load()
 
 void ZKDebugSettings::AddChartValue(int series, float value)
 {
-    std::deque<float>& chart = mCharts[series == 1 ? 1 : 0];
+    if (series != 0 && series != 1)
+        return;
+    std::deque<float>& chart = mCharts[series];
     chart.push_back(value);
     if (chart.size() > kChartCapacity)
         chart.pop_front();

@@ -20,7 +20,8 @@ public:
     // host once the interpreter runs, under the same condition.
     virtual void Load();
 
-    // Appends a value to chart series 0 or 1, keeping the newest kChartCapacity values.
+    // Appends a value to chart series 0 or 1, keeping the newest kChartCapacity values; other
+    // series numbers are ignored.
     void AddChartValue(int series, float value);
     const std::deque<float>& ChartSeries(int series) const { return mCharts[series == 1 ? 1 : 0]; }
 
