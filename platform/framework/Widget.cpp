@@ -144,4 +144,9 @@ bool Widget::Contains(int x, int y) const
     return x >= mX && y >= mY && x < mX + mWidth && y < mY + mHeight;
 }
 
+bool Widget::HitTestPoint(int x, int y)
+{
+    return true;
+}
+
 } // namespace Sexy

@@ -59,6 +59,9 @@ public:
 
     // Whether the point, in the parent's coordinates, lies in the kit rectangle.
     bool Contains(int x, int y) const;
+    // Whether a point of the kit rectangle, in the widget's own coordinates, takes the mouse;
+    // widgets with see-through parts narrow it down. Every point does here.
+    virtual bool HitTestPoint(int x, int y);
 
     static int EncodeClicks(int button, int clicks);
     static void DecodeClicks(int clickCode, int& button, int& clicks);

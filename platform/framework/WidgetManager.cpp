@@ -146,7 +146,8 @@ Widget* WidgetManager::FindWidgetAt(const WidgetContainer* container, int x, int
             return found;
         const int ownFlags =
             passedModal ? GetModFlags(childFlags, mDefaultBelowModalFlagsMod) : childFlags;
-        if (w->mMouseVisible && (ownFlags & WIDGETFLAGS_ALLOW_MOUSE) != 0 && w->Contains(x, y)) {
+        if (w->mMouseVisible && (ownFlags & WIDGETFLAGS_ALLOW_MOUSE) != 0 && w->Contains(x, y) &&
+            w->HitTestPoint(x - w->mX, y - w->mY)) {
             if (localX != nullptr)
                 *localX = x - w->mX;
             if (localY != nullptr)
