@@ -35,6 +35,10 @@ public:
     // Switches between a window and the full screen; the result is the mode now in force.
     virtual bool SetWindowed(bool windowed) = 0;
 
+    // Shows or hides the system's mouse pointer over the screen (hidden while the game draws
+    // its own). A screen without a pointer ignores it.
+    virtual void SetSystemPointerVisible(bool visible) {}
+
     // Appends the input that arrived since the last call, oldest first.
     virtual void PollInput(std::vector<InputEvent>& events) = 0;
     // Shows a finished frame (the application's screen image). With vertical sync this returns

@@ -3,6 +3,7 @@
 #include "platform/framework/Graphics.h"
 #include "platform/framework/InputEvent.h"
 #include "platform/framework/MemoryImage.h"
+#include "platform/framework/ImageLoader.h"
 #include "platform/framework/Presenter.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/framework/WindowPresenter.h"
@@ -302,7 +303,38 @@ void SexyAppBase::DrawFrame()
     mScreenImage->Clear(kOpaqueBlack);
     Graphics g(mScreenImage.get());
     mWidgetManager->DrawScreen(&g);
+    mCursorState.Draw(g, mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
     mPresenter->Present(*mScreenImage);
+}
+
+MemoryImage* SexyAppBase::GetImage(const std::string& path, bool commitBits)
+{
+    return ImageLoader::GetImage(path);
+}
+
+void SexyAppBase::EnableCustomCursors(bool enabled)
+{
+    mCursorState.EnableCustomCursors(enabled);
+    ApplySystemPointer();
+}
+
+void SexyAppBase::SetCursor(int cursorNumber)
+{
+    mCursorState.SetCursor(cursorNumber);
+    ApplySystemPointer();
+}
+
+void SexyAppBase::SetCursorImage(int cursorNumber, Image* image)
+{
+    mCursorState.SetCursorImage(cursorNumber, image);
+}
+
+void SexyAppBase::ApplySystemPointer()
+{
+    RunOnMainThread([this]() {
+        if (mPresenter)
+            mPresenter->SetSystemPointerVisible(mCursorState.SystemPointerVisible());
+    });
 }
 
 void SexyAppBase::JoinLoadingThread()

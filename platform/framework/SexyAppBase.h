@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/framework/CursorState.h"
 #include "platform/os/SettingsStore.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@
 namespace Sexy {
 
 class Graphics;
+class Image;
 class MemoryImage;
 class Presenter;
 class WidgetManager;
@@ -85,6 +87,18 @@ public:
     // OnLoadingFinished has run.
     bool HasFinishedLoading() const { return mLoadingFinishedCalled; }
 
+    // Loads an image file through the pack layer (see ImageLoader); null when it cannot. Safe
+    // from any thread; the caller owns the image. commitBits has no meaning here: images are
+    // plain memory.
+    MemoryImage* GetImage(const std::string& path, bool commitBits = true);
+
+    // The pointer (CursorState's numbers: 0 arrow, 11 none, 12 custom). Safe from any thread;
+    // the window shows or hides the system pointer from the next loop pass.
+    void EnableCustomCursors(bool enabled);
+    void SetCursor(int cursorNumber);
+    void SetCursorImage(int cursorNumber, Image* image);
+    const CursorState& GetCursorState() const { return mCursorState; }
+
     zk::os::SettingsStore& GetSettings() { return mSettings; }
     bool IsShutdown() const { return mShutdown.load(); }
 
@@ -133,7 +147,10 @@ private:
     void DrawFrame();
     void JoinLoadingThread();
 
+    void ApplySystemPointer();
+
     std::unique_ptr<Presenter> mPresenter;
+    CursorState mCursorState;
     std::unique_ptr<MemoryImage> mScreenImage;
     zk::os::SettingsStore mSettings;
     std::thread::id mMainThreadId;

@@ -107,6 +107,11 @@ void WindowPresenter::SetTitle(const std::string& utf8Title)
         SDL_SetWindowTitle(mWindow, utf8Title.c_str());
 }
 
+void WindowPresenter::SetSystemPointerVisible(bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 bool WindowPresenter::SetWindowed(bool windowed)
 {
     if (!mWindow)

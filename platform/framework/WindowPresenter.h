@@ -25,6 +25,7 @@ public:
 
     void SetTitle(const std::string& utf8Title) override;
     bool SetWindowed(bool windowed) override;
+    void SetSystemPointerVisible(bool visible) override;
 
     void PollInput(std::vector<InputEvent>& events) override;
     void Present(const MemoryImage& screen) override;
