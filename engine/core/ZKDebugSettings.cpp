@@ -1,6 +1,7 @@
 #include "engine/core/ZKDebugSettings.h"
 
 #include "engine/core/XmlAccess.h"
+#include "platform/framework/Graphics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,4 +75,18 @@ void ZKDebugSettings::AddChartValue(int series, float value)
     chart.push_back(value);
     if (chart.size() > kChartCapacity)
         chart.pop_front();
+}
+
+void ZKDebugSettings::DrawCharts(Sexy::Graphics* g) const
+{
+    if (!DbgEnabled || !g)
+        return;
+    g->SetColor(Sexy::Color(255, 255, 255, 255));
+    for (int k = 0; k < 2; ++k) {
+        const std::deque<float>& chart = mCharts[k];
+        const float base = 100.0f + 150.0f * k;
+        auto y = [base](float v) { return static_cast<int>(base + (1.0f - v) * 100.0f); };
+        for (size_t i = 0; i + 1 < chart.size(); ++i)
+            g->DrawLine(static_cast<int>(i), y(chart[i]), static_cast<int>(i + 1), y(chart[i + 1]));
+    }
 }

@@ -5,6 +5,10 @@
 #include <deque>
 #include <string>
 
+namespace Sexy {
+class Graphics;
+}
+
 class ZKDebugSettings {
 public:
     static constexpr size_t kChartCapacity = 800;
@@ -24,6 +28,9 @@ public:
     // series numbers are ignored.
     void AddChartValue(int series, float value);
     const std::deque<float>& ChartSeries(int series) const { return mCharts[series == 1 ? 1 : 0]; }
+    // Draws both series as white lines, one sample per pixel column, in debug runs only: a value
+    // of 1 on the base line (y 100 for series 0, 250 for series 1), 0 a hundred pixels below.
+    void DrawCharts(Sexy::Graphics* g) const;
 
     bool DbgEnabled = false;
     bool CheatsEnabled = false;

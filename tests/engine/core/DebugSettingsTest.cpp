@@ -1,6 +1,8 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/KeyNames.h"
 #include "engine/core/ZKDebugSettings.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MemoryImage.h"
 #include "platform/framework/PakInterface.h"
 #include "platform/support/DebugOutputCapture.h"
 #include "platform/support/TempFolder.h"
@@ -155,4 +157,22 @@ TEST(GetKeyName, NamesFromTheTableOrTheCodeItself)
     };
     for (const auto& [code, name] : cases)
         EXPECT_EQ(GetKeyName(code), name) << code;
+}
+
+TEST(DebugSettings, ChartsAreDrawnOnlyInDebugRuns)
+{
+    ZKDebugSettings settings;
+    settings.AddChartValue(0, 1.0f);
+    settings.AddChartValue(0, 1.0f);
+    settings.AddChartValue(1, 0.0f); // a single value draws no line
+    Sexy::MemoryImage screen(40, 400);
+    Sexy::Graphics g(&screen);
+
+    settings.DrawCharts(&g);
+    EXPECT_EQ(screen.GetPixel(0, 100), 0u);
+
+    settings.DbgEnabled = true;
+    settings.DrawCharts(&g);
+    EXPECT_EQ(screen.GetPixel(0, 100), 0xFFFFFFFFu); // value 1 lies on the base line
+    EXPECT_EQ(screen.GetPixel(0, 350), 0u);
 }
