@@ -48,9 +48,14 @@ std::string ExecutableFolder()
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string ConfigHome()
+{
+    return XdgBase("XDG_CONFIG_HOME", ".config");
+}
+
 std::string ConfigFolder(const std::string& subFolder)
 {
-    return JoinedAndMade(XdgBase("XDG_CONFIG_HOME", ".config"), subFolder);
+    return JoinedAndMade(ConfigHome(), subFolder);
 }
 
 std::string DataFolder(const std::string& subFolder)

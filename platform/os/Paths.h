@@ -8,6 +8,9 @@ namespace zk::os {
 // The folder that holds the running executable, without a trailing slash; "." if it cannot be told.
 std::string ExecutableFolder();
 
+// $XDG_CONFIG_HOME (default ~/.config), not created.
+std::string ConfigHome();
+
 // $XDG_CONFIG_HOME (default ~/.config) joined with `subFolder`, created with mode 0700 on demand.
 // Empty when the folder cannot be made.
 std::string ConfigFolder(const std::string& subFolder);

@@ -49,10 +49,7 @@ size_t Unescape(const std::string& line, size_t pos, char stop, std::string& out
 
 std::string SettingsStore::PathForRegistryKey(const std::string& registryKey)
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base = config && config[0] == '/' ? std::string(config)
-                                                        : std::string(home && *home ? home : ".") + "/.config";
+    const std::string base = ConfigHome();
     const std::string folders = KeyToRelativeFolder(registryKey);
     return base + "/" + (folders.empty() ? "" : folders + "/") + "settings.ini";
 }
