@@ -27,14 +27,10 @@ WidgetContainer::~WidgetContainer()
 
 void WidgetContainer::InsertByPriority(Widget* widget, bool inFront)
 {
-    auto pos = mWidgets.begin();
-    if (inFront) {
-        pos = std::find_if(mWidgets.begin(), mWidgets.end(),
-                           [widget](const Widget* w) { return w->mPriority > widget->mPriority; });
-    } else {
-        pos = std::find_if(mWidgets.begin(), mWidgets.end(),
-                           [widget](const Widget* w) { return w->mPriority >= widget->mPriority; });
-    }
+    const int priority = widget->mPriority;
+    const auto pos = std::find_if(mWidgets.begin(), mWidgets.end(), [=](const Widget* w) {
+        return inFront ? w->mPriority > priority : w->mPriority >= priority;
+    });
     mWidgets.insert(pos, widget);
 }
 
@@ -97,22 +93,21 @@ void WidgetContainer::RemoveAllWidgets(bool doDelete, bool recursive)
 
 void WidgetContainer::BringToFront(Widget* widget)
 {
-    auto pos = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (pos == mWidgets.end())
-        return;
-    mWidgets.erase(pos);
-    InsertByPriority(widget, true);
-    if (mWidgetManager != nullptr)
-        mWidgetManager->RecheckMouseOver();
+    Restack(widget, true);
 }
 
 void WidgetContainer::BringToBack(Widget* widget)
+{
+    Restack(widget, false);
+}
+
+void WidgetContainer::Restack(Widget* widget, bool inFront)
 {
     auto pos = std::find(mWidgets.begin(), mWidgets.end(), widget);
     if (pos == mWidgets.end())
         return;
     mWidgets.erase(pos);
-    InsertByPriority(widget, false);
+    InsertByPriority(widget, inFront);
     if (mWidgetManager != nullptr)
         mWidgetManager->RecheckMouseOver();
 }

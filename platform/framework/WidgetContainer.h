@@ -89,6 +89,7 @@ protected:
 
 private:
     void InsertByPriority(Widget* widget, bool inFront);
+    void Restack(Widget* widget, bool inFront);
     static void SetManagerInTree(WidgetContainer* container, WidgetManager* manager);
 
     std::shared_ptr<const char> mLife;
