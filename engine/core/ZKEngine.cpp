@@ -2,7 +2,12 @@
 
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKDebugSettings.h"
+#include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKEffect.h"
+#include "engine/media/ZKCursorManager.h"
+#include "engine/media/ZKFont.h"
+#include "engine/media/ZKImageCache.h"
+#include "engine/media/ZKImageRegistry.h"
 #include "platform/framework/PakInterface.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/os/CRandom.h"
@@ -24,6 +29,11 @@ ZKEngine::ZKEngine()
 {
     MakeExecutableFolderCurrent();
     AddPacks();
+    mImageRegistry = new ZKImageRegistry(this);
+    mCursorManager = new ZKCursorManager(this, mImageRegistry);
+    mFontRegistry = new ZKFont();
+    mLocTable = new ZKTextTable();
+    mKeyTable = new ZKTextTable();
     gEngine = this;
     mWidth = 800;
     mHeight = 600;
@@ -34,7 +44,18 @@ ZKEngine::~ZKEngine()
 {
     // The loading thread fills the managers deleted below.
     WaitForLoadingThread();
+    ZKImageCache::Clear();
     mWidgetManager->RemoveAllWidgets(true, false);
+    delete mCursorManager;
+    mCursorManager = nullptr;
+    delete mKeyTable;
+    mKeyTable = nullptr;
+    delete mLocTable;
+    mLocTable = nullptr;
+    delete mImageRegistry;
+    mImageRegistry = nullptr;
+    delete mFontRegistry;
+    mFontRegistry = nullptr;
     ReleaseEffectsDocument();
     delete mPakInterface;
     mPakInterface = nullptr;
@@ -85,10 +106,17 @@ void ZKEngine::LoadUiFile()
 {
     const Dom::Node root = XmlOpenRootElement("cfg\\ui.xml");
     // Images first, then fonts, then cursors, which name images.
+    mImageRegistry->LoadFromXml(root);
+    mFontRegistry->LoadFromXml(root);
+    mCursorManager->LoadFromXml(root);
+    // Chosen now, drawn once loading has finished.
+    mCursorManager->SetCursor("normal");
+    mCursorManager->DisableDrawing();
 }
 
 void ZKEngine::OnLoadingFinished()
 {
+    mCursorManager->EnableDrawing();
 }
 
 bool ZKEngine::UpdateAppStep(bool* updated)
@@ -109,4 +137,37 @@ void ZKEngine::LostFocus()
 void ZKEngine::DrawAfterWidgets(Sexy::Graphics* g)
 {
     Sexy::SexyAppBase::DrawAfterWidgets(g);
+    if (mCursorManager)
+        mCursorManager->Draw(g);
+}
+
+ZKCursorManager* ZKEngine::GetCursorManager()
+{
+    return gEngine ? gEngine->mCursorManager : nullptr;
+}
+
+ZKImageRegistry* ZKEngine::GetImageRegistry()
+{
+    return gEngine ? gEngine->mImageRegistry : nullptr;
+}
+
+ZKFont* ZKEngine::GetFontRegistry()
+{
+    return gEngine ? gEngine->mFontRegistry : nullptr;
+}
+
+ZKTextTable* ZKEngine::GetLocTable()
+{
+    return gEngine ? gEngine->mLocTable : nullptr;
+}
+
+ZKTextTable* ZKEngine::GetKeyTable()
+{
+    return gEngine ? gEngine->mKeyTable : nullptr;
+}
+
+Sexy::Font* GetFont(const std::string& name)
+{
+    ZKFont* fonts = ZKEngine::GetFontRegistry();
+    return fonts ? fonts->GetFont(name) : nullptr;
 }

@@ -5,9 +5,14 @@
 #include "platform/framework/SexyAppBase.h"
 
 namespace Sexy {
+class Font;
 class Graphics;
 class PakInterface;
 } // namespace Sexy
+class ZKCursorManager;
+class ZKFont;
+class ZKImageRegistry;
+class ZKTextTable;
 
 // The engine's application object: the working folder and the data packs, the engine's
 // managers, the reading of the configuration on the loading thread and the engine's hooks in
@@ -35,8 +40,20 @@ public:
 
     Sexy::PakInterface* GetPakInterface() const { return mPakInterface; }
 
+    // The managers of the one engine (null without one); callable from any thread.
+    static ZKCursorManager* GetCursorManager();
+    static ZKImageRegistry* GetImageRegistry();
+    static ZKFont* GetFontRegistry();
+    static ZKTextTable* GetLocTable();
+    static ZKTextTable* GetKeyTable();
+
 protected:
+    ZKCursorManager* mCursorManager = nullptr;
     Sexy::PakInterface* mPakInterface = nullptr;
+    ZKImageRegistry* mImageRegistry = nullptr;
+    ZKFont* mFontRegistry = nullptr;
+    ZKTextTable* mLocTable = nullptr;
+    ZKTextTable* mKeyTable = nullptr;
 
 private:
     // Relative paths such as "cfg\ui.xml" resolve against the executable's folder, whatever
@@ -50,3 +67,5 @@ private:
 // The one engine, set by its constructor.
 extern ZKEngine* gEngine;
 ZKEngine* GetEngine();
+// The engine's font of that name, or null.
+Sexy::Font* GetFont(const std::string& name);

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
+#include "engine/core/ZKTextTable.h"
+#include "platform/os/TextEncoding.h"
 
 #include <chrono>
 #include <thread>
@@ -35,6 +37,9 @@ void ZKEngine3::Init()
 {
     mAutoEnable3D = true;
     mVSyncUpdates = true;
+    // The window opens with its localised title.
+    mLocTable->LoadLocalization();
+    mTitle = zk::os::Utf16ToUtf8(mLocTable->GetText("app_title"));
     ZKEngine::Init();
 }
 
