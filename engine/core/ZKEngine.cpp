@@ -8,6 +8,7 @@
 #include "engine/media/ZKFont.h"
 #include "engine/media/ZKImageCache.h"
 #include "engine/media/ZKImageRegistry.h"
+#include "engine/ui/ZKDialog.h"
 #include "platform/framework/PakInterface.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/os/CRandom.h"
@@ -19,6 +20,7 @@
 #include <system_error>
 
 ZKEngine* gEngine = nullptr;
+ZKDialog* gWidgetsLockDialog = nullptr;
 
 ZKEngine* GetEngine()
 {
@@ -38,6 +40,10 @@ ZKEngine::ZKEngine()
     mWidth = 800;
     mHeight = 600;
     gDebugSettings->Load();
+    // Hidden like every engine widget, it covers nothing until LockWidgets.
+    gWidgetsLockDialog = new ZKDialog(nullptr, this);
+    gWidgetsLockDialog->Resize(0, 0, 800, 600);
+    mWidgetManager->AddWidget(gWidgetsLockDialog);
 }
 
 ZKEngine::~ZKEngine()
@@ -52,6 +58,7 @@ ZKEngine::~ZKEngine()
     mKeyTable = nullptr;
     delete mLocTable;
     mLocTable = nullptr;
+    gWidgetsLockDialog = nullptr;
     delete mImageRegistry;
     mImageRegistry = nullptr;
     delete mFontRegistry;
@@ -170,4 +177,19 @@ Sexy::Font* GetFont(const std::string& name)
 {
     ZKFont* fonts = ZKEngine::GetFontRegistry();
     return fonts ? fonts->GetFont(name) : nullptr;
+}
+
+void LockWidgets()
+{
+    ZKEngine* engine = GetEngine();
+    if (gWidgetsLockDialog == nullptr || engine == nullptr)
+        return;
+    engine->mWidgetManager->BringToFront(gWidgetsLockDialog);
+    gWidgetsLockDialog->SetVisible(true);
+}
+
+void UnlockWidgets()
+{
+    if (gWidgetsLockDialog != nullptr)
+        gWidgetsLockDialog->SetVisible(false);
 }

@@ -69,3 +69,12 @@ extern ZKEngine* gEngine;
 ZKEngine* GetEngine();
 // The engine's font of that name, or null.
 Sexy::Font* GetFont(const std::string& name);
+
+class ZKDialog;
+// The full-screen dialog that takes the mouse from every widget while it is shown; owned by the
+// widget manager.
+extern ZKDialog* gWidgetsLockDialog;
+// Brings the lock dialog in front of every other top-level widget and shows it.
+void LockWidgets();
+// Hides the lock dialog again.
+void UnlockWidgets();

@@ -3,6 +3,7 @@
 #include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKTextTable.h"
+#include "engine/ui/ZKDialog.h"
 #include "platform/os/TextEncoding.h"
 
 #include <chrono>
@@ -24,6 +25,9 @@ ZKEngine3::ZKEngine3()
     mRegKey = "Tarnwick Games\\Orvelle JUX";
     mWidth = 1024;
     mHeight = 768;
+    // The lock dialog covers the game's whole screen.
+    if (gWidgetsLockDialog != nullptr)
+        gWidgetsLockDialog->Resize(0, 0, 1024, 768);
 }
 
 ZKEngine3::~ZKEngine3()
