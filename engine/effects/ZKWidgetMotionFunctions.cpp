@@ -53,41 +53,29 @@ int32_t SetScale(const ZKControlEvent* event, float scale)
     return 1;
 }
 
-// The offset moved by a curve of t alone.
+constexpr int32_t ZKEffectPoint::*kAlongX = &ZKEffectPoint::x;
+constexpr int32_t ZKEffectPoint::*kAlongY = &ZKEffectPoint::y;
+constexpr double ZKCandyWidget::*kWidth = &ZKCandyWidget::mPosWidth;
+constexpr double ZKCandyWidget::*kHeight = &ZKCandyWidget::mPosHeight;
+
+// One axis of the offset moved by a curve of t.
 template <typename Curve>
-int32_t SetOffsetX(const ZKControlEvent* event, Curve curve)
+int32_t Slide(const ZKControlEvent* event, int32_t ZKEffectPoint::*axis, Curve curve)
 {
     if (ZKEffectPoint* offset = OffsetOf(event))
-        offset->x = curve(event->t);
+        offset->*axis = curve(event->t);
     return 1;
 }
 
+// One axis of the offset moved by a curve of t and one of the owner's exact dimensions.
 template <typename Curve>
-int32_t SetOffsetY(const ZKControlEvent* event, Curve curve)
-{
-    if (ZKEffectPoint* offset = OffsetOf(event))
-        offset->y = curve(event->t);
-    return 1;
-}
-
-// The offset moved by a curve of t and the owner's exact width (or height).
-template <typename Curve>
-int32_t SetOffsetXByWidth(const ZKControlEvent* event, Curve curve)
+int32_t SlideBySize(const ZKControlEvent* event, int32_t ZKEffectPoint::*axis, double ZKCandyWidget::*size,
+                    Curve curve)
 {
     ZKEffectPoint* offset = OffsetOf(event);
     const ZKCandyWidget* widget = WidgetOf(event);
     if (offset && widget)
-        offset->x = curve(event->t, widget->mPosWidth);
-    return 1;
-}
-
-template <typename Curve>
-int32_t SetOffsetYByHeight(const ZKControlEvent* event, Curve curve)
-{
-    ZKEffectPoint* offset = OffsetOf(event);
-    const ZKCandyWidget* widget = WidgetOf(event);
-    if (offset && widget)
-        offset->y = curve(event->t, widget->mPosHeight);
+        offset->*axis = curve(event->t, widget->*size);
     return 1;
 }
 
@@ -220,32 +208,32 @@ int32_t DlgUpgradeBtnBlink(ZKControlEvent* event)
 
 int32_t DlgShiftDown(ZKControlEvent* event)
 {
-    return SetOffsetYByHeight(event, [](float t, double h) { return EffectTrunc(0.2 * t * h); });
+    return SlideBySize(event, kAlongY, kHeight, [](float t, double h) { return EffectTrunc(0.2 * t * h); });
 }
 
 int32_t DlgShiftDownAccel(ZKControlEvent* event)
 {
-    return SetOffsetYByHeight(event, [](float t, double h) { return EffectTrunc(0.2 * Square(t) * h); });
+    return SlideBySize(event, kAlongY, kHeight, [](float t, double h) { return EffectTrunc(0.2 * Square(t) * h); });
 }
 
 int32_t DlgShiftToRight(ZKControlEvent* event)
 {
-    return SetOffsetX(event, [](float t) { return EffectTrunc(400.0f * t - 200.0f); });
+    return Slide(event, kAlongX, [](float t) { return EffectTrunc(400.0f * t - 200.0f); });
 }
 
 int32_t DlgSlideDownAccel(ZKControlEvent* event)
 {
-    return SetOffsetYByHeight(event, [](float t, double h) { return EffectTrunc(Square(t) * h); });
+    return SlideBySize(event, kAlongY, kHeight, [](float t, double h) { return EffectTrunc(Square(t) * h); });
 }
 
 int32_t DlgSlideFromBottomAccel(ZKControlEvent* event)
 {
-    return SetOffsetYByHeight(event, [](float t, double h) { return EffectTrunc(Square(1.0f - t) * h); });
+    return SlideBySize(event, kAlongY, kHeight, [](float t, double h) { return EffectTrunc(Square(1.0f - t) * h); });
 }
 
 int32_t DlgSlideDownAccel485(ZKControlEvent* event)
 {
-    return SetOffsetY(event, [](float t) {
+    return Slide(event, kAlongY, [](float t) {
         const float rest = 1.0f - t;
         return EffectTrunc(rest * rest * (-242.0f * std::cos(2.0f * kEffectPi * t * t)));
     });
@@ -253,7 +241,7 @@ int32_t DlgSlideDownAccel485(ZKControlEvent* event)
 
 int32_t DlgSlideFromBottomAccel485(ZKControlEvent* event)
 {
-    return SetOffsetY(event, [](float t) {
+    return Slide(event, kAlongY, [](float t) {
         const float rest = 1.0f - t;
         return EffectTrunc(rest * rest * (242.0f - 242.0f * std::sin(2.0f * kEffectPi * t * t)) - 242.0f);
     });
@@ -261,52 +249,52 @@ int32_t DlgSlideFromBottomAccel485(ZKControlEvent* event)
 
 int32_t DlgSlideRightAccel(ZKControlEvent* event)
 {
-    return SetOffsetXByWidth(event, [](float t, double w) { return EffectTrunc(Square(t) * w); });
+    return SlideBySize(event, kAlongX, kWidth, [](float t, double w) { return EffectTrunc(Square(t) * w); });
 }
 
 int32_t DlgSlideFromLeftAccel(ZKControlEvent* event)
 {
-    return SetOffsetXByWidth(event, [](float t, double w) { return EffectTrunc(EffectTrunc(Square(t) * w) - w); });
+    return SlideBySize(event, kAlongX, kWidth, [](float t, double w) { return EffectTrunc(EffectTrunc(Square(t) * w) - w); });
 }
 
 int32_t DlgSlideLeftAccel(ZKControlEvent* event)
 {
-    return SetOffsetXByWidth(event, [](float t, double w) { return -EffectTrunc(Square(t) * w); });
+    return SlideBySize(event, kAlongX, kWidth, [](float t, double w) { return -EffectTrunc(Square(t) * w); });
 }
 
 int32_t DlgSlideFromRightAccel(ZKControlEvent* event)
 {
-    return SetOffsetXByWidth(event, [](float t, double w) { return EffectTrunc(Square(1.0f - t) * w); });
+    return SlideBySize(event, kAlongX, kWidth, [](float t, double w) { return EffectTrunc(Square(1.0f - t) * w); });
 }
 
 int32_t DlgSlideUp20(ZKControlEvent* event)
 {
-    return SetOffsetY(event, [](float t) { return -EffectTrunc(20.0f * t); });
+    return Slide(event, kAlongY, [](float t) { return -EffectTrunc(20.0f * t); });
 }
 
 int32_t DlgSlideDown20(ZKControlEvent* event)
 {
-    return SetOffsetY(event, [](float t) { return -EffectTrunc(20.0f * (1.0f - t)); });
+    return Slide(event, kAlongY, [](float t) { return -EffectTrunc(20.0f * (1.0f - t)); });
 }
 
 int32_t DlgSlideFromLeftAccel400(ZKControlEvent* event)
 {
-    return SetOffsetX(event, [](float t) { return EffectTrunc(400.0f * t * t); });
+    return Slide(event, kAlongX, [](float t) { return EffectTrunc(400.0f * t * t); });
 }
 
 int32_t DlgSlideLeftAccel400(ZKControlEvent* event)
 {
-    return SetOffsetX(event, [](float t) { return 400 - EffectTrunc(400.0f * t * t); });
+    return Slide(event, kAlongX, [](float t) { return 400 - EffectTrunc(400.0f * t * t); });
 }
 
 int32_t DlgSlideFromLeftAccel400M(ZKControlEvent* event)
 {
-    return SetOffsetX(event, [](float t) { return EffectTrunc(400.0f * t * t) - 400; });
+    return Slide(event, kAlongX, [](float t) { return EffectTrunc(400.0f * t * t) - 400; });
 }
 
 int32_t DlgSlideLeftAccel400M(ZKControlEvent* event)
 {
-    return SetOffsetX(event, [](float t) { return -EffectTrunc(400.0f * t * t); });
+    return Slide(event, kAlongX, [](float t) { return -EffectTrunc(400.0f * t * t); });
 }
 
 // The owner slides even when it has no "girl_front" child.
