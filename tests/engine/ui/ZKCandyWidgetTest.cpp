@@ -1,5 +1,6 @@
 #include "engine/ui/UiTestEngine.h"
 
+#include "engine/media/ZKTexture.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
@@ -216,6 +217,54 @@ TEST_F(ZKCandyWidgetTest, ShowAndHideLeaveTheChangeToAnEffectThatHandlesThem)
     EXPECT_TRUE(w.mVisible);
     EXPECT_FALSE(w.IsShowPending());
     EXPECT_FALSE(w.IsHidePending());
+}
+
+TEST_F(ZKCandyWidgetTest, OnShowAndOnHideEffectsCarryTheChangeOutOverTheirTimelines)
+{
+    TrackedWidget w("w", nullptr);
+    w.LoadFromXml(Parse(R"(<element effect="slide" width="10" height="10"/>)"));
+    w.Show();
+    int steps = 0;
+    while (!w.mVisible && steps < 100) {
+        w.Update();
+        ++steps;
+    }
+    EXPECT_TRUE(w.mVisible);
+    EXPECT_GE(steps, 49); // half a second of 10 ms steps
+    EXPECT_LE(steps, 51);
+    EXPECT_FALSE(w.IsShowPending());
+    w.Hide();
+    EXPECT_TRUE(w.mVisible);
+    for (int i = 0; i < 60; ++i)
+        w.Update();
+    EXPECT_FALSE(w.mVisible);
+    EXPECT_FALSE(w.IsHidePending());
+    EXPECT_EQ(gActivations, (std::vector<std::string>{"+w", "-w"}));
+}
+
+TEST_F(ZKCandyWidgetTest, TexturesAreKeptByLayerThenInTheOrderAdded)
+{
+    ZKCandyWidget w(nullptr);
+    auto* back = new ZKTexture();
+    auto* top = new ZKTexture();
+    auto* second = new ZKTexture();
+    w.AddTexture(3, top);
+    w.AddTexture(0, back);
+    w.AddTexture(0, second);
+    w.AddTexture(1, nullptr);
+    EXPECT_EQ(w.GetFirstTexture(), back);
+    EXPECT_EQ(w.GetTexture(0, 1), second);
+    EXPECT_EQ(w.GetTexture(0, 2), nullptr);
+    EXPECT_EQ(w.GetTexture(2, 0), nullptr);
+    EXPECT_EQ(w.GetTexture(3, 0), top);
+    // A texture added after the last move still gets the widget's geometry at the next update.
+    w.Resize(40, 30, 10, 10);
+    w.Update();
+    auto* late = new ZKTexture();
+    w.AddTexture(4, late);
+    w.Update();
+    EXPECT_EQ(late->GetClipRect(), Sexy::Rect(0, 0, 1024, 768));
+    EXPECT_FLOAT_EQ(late->GetTransform().m02, 40.0f);
 }
 
 TEST_F(ZKCandyWidgetTest, WithoutAnEffectMessageShowAndHideAreImmediate)
