@@ -305,11 +305,21 @@ bool WidgetManager::IsKeyDown(int keyCode) const
     return keyCode >= 0 && keyCode < 256 && mKeyDown[keyCode];
 }
 
+// A modal base that joined the tree after the focus was given still keeps the keys from what
+// lies below it.
+Widget* WidgetManager::GetKeyTarget() const
+{
+    Widget* focus = GetFocusWidget();
+    if (focus == nullptr || (GetEffectiveFlags(focus) & WIDGETFLAGS_ALLOW_FOCUS) == 0)
+        return nullptr;
+    return focus;
+}
+
 void WidgetManager::KeyDown(int keyCode)
 {
     if (keyCode >= 0 && keyCode < 256)
         mKeyDown[keyCode] = true;
-    if (Widget* focus = GetFocusWidget())
+    if (Widget* focus = GetKeyTarget())
         focus->KeyDown(keyCode);
 }
 
@@ -317,13 +327,13 @@ void WidgetManager::KeyUp(int keyCode)
 {
     if (keyCode >= 0 && keyCode < 256)
         mKeyDown[keyCode] = false;
-    if (Widget* focus = GetFocusWidget())
+    if (Widget* focus = GetKeyTarget())
         focus->KeyUp(keyCode);
 }
 
 void WidgetManager::KeyChar(char32_t codePoint)
 {
-    if (Widget* focus = GetFocusWidget())
+    if (Widget* focus = GetKeyTarget())
         focus->KeyChar(codePoint);
 }
 

@@ -79,6 +79,7 @@ private:
     void DeliverDrag(Widget* down, int x, int y);
     void ToLocal(const Widget* widget, int x, int y, int& localX, int& localY) const;
     int GetEffectiveFlags(const Widget* widget) const;
+    Widget* GetKeyTarget() const;
     bool IsInTree(const Widget* widget) const;
 
     WidgetRef mOverWidget;
