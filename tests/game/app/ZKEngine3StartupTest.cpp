@@ -87,8 +87,9 @@ TEST_F(ZKEngine3Startup, HeadlessStartOpensA1024x768ScreenPacedByTheDisplay)
     app.StartLoadingThread();
     ASSERT_TRUE(RunUntilLoaded(app));
     const int updates = app.mUpdateCount;
-    RunFor(app, screen, kSecondUs);
-    EXPECT_NEAR(app.mUpdateCount - updates, 100, 1);
+    // Over ten seconds, so that the frames cut at either end of the span do not count.
+    RunFor(app, screen, 10 * kSecondUs);
+    EXPECT_NEAR(app.mUpdateCount - updates, 1000, 2);
     EXPECT_EQ(screen->GetLastFrameWidth(), 1024);
     EXPECT_EQ(screen->GetLastFrameHeight(), 768);
 }

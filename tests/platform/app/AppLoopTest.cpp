@@ -122,7 +122,7 @@ TEST_F(AppLoopTest, RunsOneHundredUpdatesPerSimulatedSecondAtAnyRefreshRate)
             app.UpdateAppStep(&updated);
             ++passes;
         }
-        EXPECT_NEAR(app.mUpdateCount, 1000, 1);
+        EXPECT_NEAR(app.mUpdateCount, 1000, 2);
         // One frame step per pass that updated, never more than one per update.
         EXPECT_GT(app.mFrameSteps, 0);
         EXPECT_LE(app.mFrameSteps, app.mUpdateCount);
