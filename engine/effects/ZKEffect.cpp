@@ -126,6 +126,10 @@ void ZKEffect::LoadMessages(const Dom::Node& element, const std::map<std::string
                 return true;
             }
             message.timer = it->second;
+            if (!ZKTimer::IsRunnableLength(message.timer->GetLength())) {
+                EffectsDiagnostic("message '%s': timer '%s' never runs", event.c_str(), target.c_str());
+                return true;
+            }
         }
         mMessages.emplace(event, message);
         return true;

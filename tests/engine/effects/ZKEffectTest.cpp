@@ -169,7 +169,8 @@ TEST_F(ZKEffectTest, MessagesThatCouldNeverActAreLeftOut)
 {
     auto effect = Create("broken");
     ASSERT_TRUE(effect);
-    for (const char* event : {"unknown_command", "unknown_timer", "call_control_function", "call_unknown", "incomplete"})
+    for (const char* event :
+         {"unknown_command", "unknown_timer", "call_control_function", "call_unknown", "incomplete", "no_length"})
         EXPECT_FALSE(effect->FireEvent(event)) << event;
 #ifndef NDEBUG
     EXPECT_NE(mDiagnostics.find("rewind"), std::string::npos) << mDiagnostics;
@@ -180,7 +181,8 @@ TEST_F(ZKEffectTest, MessagesThatCouldNeverActAreLeftOut)
 TEST_F(ZKEffectTest, TimersAndControlsWithImpossibleValuesStayInert)
 {
     auto effect = Create("broken");
-    EXPECT_TRUE(effect->FireEvent("no_length"));
+    EXPECT_FALSE(effect->FireEvent("no_length"));
+    effect->GetTimer(0)->SetActive(true);
     EXPECT_FALSE(effect->GetTimer(0)->IsActive());
     EXPECT_TRUE(effect->FireEvent("bad_range"));
     EXPECT_TRUE(effect->GetTimer(1)->IsActive());
