@@ -38,15 +38,24 @@ bool IsStillNamedChild(const std::multimap<std::string, ZKCandyWidget*>& childre
 
 } // namespace
 
-ZKCandyWidget::ZKCandyWidget(ZKCandyWidget* parent) : mParentWidget(parent)
+ZKCandyWidget::ZKCandyWidget(ZKCandyWidget* parent)
 {
+    SetParentWidget(parent);
     mVisible = false;
+}
+
+void ZKCandyWidget::SetParentWidget(ZKCandyWidget* parent)
+{
+    mParentWidget = parent;
+    mParentWidgetLife = parent != nullptr ? parent->GetLifeToken() : std::weak_ptr<const char>();
 }
 
 ZKCandyWidget::~ZKCandyWidget()
 {
     // A widget deleted while still attached must not stay in its parent's name map.
-    if (mParentWidget != nullptr)
+    // A widget deleted while still attached must not stay in its parent's name map; a parent
+    // that went first (the child was made for it but never added) has nothing to forget.
+    if (mParentWidget != nullptr && !mParentWidgetLife.expired())
         mParentWidget->ForgetChild(this);
     delete mEffect;
     mEffect = nullptr;
@@ -258,7 +267,7 @@ void ZKCandyWidget::AddChild(const std::string& name, ZKCandyWidget* child)
         return;
     mEffectChildren.push_back({&child->mOffset, &child->mScalePoint, child});
     child->InvalidateTransform();
-    child->mParentWidget = this;
+    child->SetParentWidget(this);
     AddWidget(child);
     mChildren.emplace(name, child);
 }
@@ -271,7 +280,7 @@ void ZKCandyWidget::RemoveChild(const std::string& name)
     ZKCandyWidget* child = it->second;
     mChildren.erase(it);
     std::erase_if(mEffectChildren, [child](const ZKEffectChildRecord& r) { return r.mChild == child; });
-    child->mParentWidget = nullptr;
+    child->SetParentWidget(nullptr);
     RemoveWidget(child);
 }
 

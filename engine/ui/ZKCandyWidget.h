@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,11 +139,13 @@ private:
     // Activates or deactivates the widget and its visible named children, parents first.
     void WalkVisibleTree(bool activate);
     void ForwardToBoard(int kind, int button, int clicks);
+    void SetParentWidget(ZKCandyWidget* parent);
     void ForgetChild(ZKCandyWidget* child);
     void RefreshTextureGeometry();
 
     ZKEffect* mEffect = nullptr;
     ZKCandyWidget* mParentWidget = nullptr;
+    std::weak_ptr<const char> mParentWidgetLife;
     std::vector<ZKEffectChildRecord> mEffectChildren;
     // Kept by name; duplicates follow the first of their name.
     std::multimap<std::string, ZKCandyWidget*> mChildren;
