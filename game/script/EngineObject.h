@@ -7,10 +7,10 @@
 #include <Python.h>
 
 // The method table, ended by an empty entry.
-PyMethodDef* GetEngineObjectMethods();
+PyMethodDef* GetExtPythonManagerMethods();
 // tp_getattro and tp_setattro of "ExtPythonManager".
-PyObject* EngineObjectGetAttr(PyObject* self, PyObject* name);
-int EngineObjectSetAttr(PyObject* self, PyObject* name, PyObject* value);
+PyObject* ExtPythonManagerGetAttr(PyObject* self, PyObject* name);
+int ExtPythonManagerSetAttr(PyObject* self, PyObject* name, PyObject* value);
 
-// Lines written by "WriteLog" so far.
-int GetWriteLogCount();
+// The game application's escape-menu flag ("esc_menu_active"); false while no game runs.
+bool IsEscMenuActive();

@@ -1,0 +1,79 @@
+#pragma once
+// The general-purpose widget of the game's scripts: a rectangle of any number of textures that
+// scales on two axes and turns about a pivot of its own, tints itself and its children, can be
+// masked by another widget, takes clicks on the pixels of its textures (or of a hit mask, or on
+// its whole rectangle) and holds the child widgets the scripts add to it.
+//
+// Scripts create it with the engine object's "CreateWidget"; it joins the widget tree only when
+// a script adds it to a parent, and it takes no mouse input until a script allows it.
+#include "engine/ui/ZKCandyWidget.h"
+#include "game/script/ZKPyWidgetBrotherInterface.h"
+
+#include <vector>
+
+class ZKTexture;
+class ZKPyWrapperType;
+
+class ZKCandyWidget3 : public ZKCandyWidget, public ZKPyWidgetBrotherInterface {
+public:
+    // The brother is the script object that asked for the widget; the parent only becomes the
+    // engine parent link until a script adds the widget somewhere.
+    ZKCandyWidget3(PyObject* brother, ZKCandyWidget* parent);
+    ~ZKCandyWidget3() override;
+
+    // The script type of the widget's wrapper.
+    static ZKPyWrapperType& ScriptType();
+
+    // --- kit and engine operations ---
+    void Update() override;
+    void Draw(Sexy::Graphics* g) override;
+    void MouseEnter() override;
+    // The point is in the widget's own pixels, unscaled and unrotated.
+    bool HitTestPoint(int x, int y) override;
+    void GetTransform(Sexy::Matrix3& out) override;
+    void GetColorScale(float& r, float& g, float& b) const override;
+    // Scales both axes.
+    void SetScale(float scale) override;
+    virtual void SetScaleX(float scale);
+    virtual void SetScaleY(float scale);
+
+    // --- what the script methods do ---
+    // Adds a texture on layer 0, after the textures already there.
+    void AddScriptTexture(const char* imageId, int u, int v, int width, int height, int fps,
+                          int count, int oneshot, bool additive);
+    // Replaces the hit mask: it alone decides mouse hits and is never drawn.
+    void SetHitMask(const char* imageId, int u, int v, int width, int height, int fps, int count,
+                    int oneshot, bool additive);
+    // The widget whose first texture masks this one's drawing; null for none. Not owned: the
+    // link reads as null once that widget is gone.
+    void SetMaskWidget(ZKCandyWidget* mask);
+    ZKCandyWidget* GetMaskWidget() const;
+    // Colour [a, r, g, b] packed as 0xAARRGGBB: the alpha and the multipliers handed down.
+    void SetPackedColor(unsigned int argb);
+
+    // --- the interface part ---
+    bool GetAttr(const char* name, ZKPythonObject& out) override;
+    PyObject* FindMethod(PyObject* wrapper, PyObject* name) override;
+    int SetAttr(ZKPythonObject& value, const char* name) override;
+    ZKCandyWidget* AsWidget() override { return this; }
+
+    bool mAllowSolidRect = false;
+    float mColorR = 1.0f;
+    float mColorG = 1.0f;
+    float mColorB = 1.0f;
+    bool mIsMask = false;
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+
+private:
+    void UpdateTextureTransforms();
+    void DrawTextures(Sexy::Graphics* g);
+    void DrawDebugFrame(Sexy::Graphics* g);
+    // Puts the names of the widget and its parents into the window title.
+    void ShowWidgetPath();
+    // Every texture on the widget's layers, in drawing order.
+    std::vector<ZKTexture*> GetTextures() const;
+
+    ZKTexture* mHitMask = nullptr;
+    Sexy::WidgetRef mMaskWidget;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The script objects behind the script widget types. A wrapper points to its native object and
+// never owns it: the native object is destroyed by the script's "Reset" or with its engine
+// parent, and either way it clears the wrapper's pointer first, so a wrapper that scripts still
+// hold after that reads as dead instead of reaching freed memory.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+class ZKPyWidgetBrotherInterface;
+
+struct ZKPyWrapper {
+    PyObject_HEAD
+    ZKPyWidgetBrotherInterface* mObject;
+
+    // Frees the wrapper's memory; the native object is not touched.
+    static void Dealloc(PyObject* self);
+    // Attribute access of every wrapper type, forwarded to the native object.
+    static PyObject* TypeGetAttr(PyObject* self, PyObject* name);
+    static int TypeSetAttr(PyObject* self, PyObject* name, PyObject* value);
+};
+
+// One script type: its static type record and its method table. Types are told apart by their
+// record's identity, never by name, so a script class that borrows a name is just an object.
+class ZKPyWrapperType {
+public:
+    // widget: the type belongs to the widget types that "AddWidget" and friends take.
+    ZKPyWrapperType(const char* name, PyMethodDef* methods, bool widget);
+
+    ZKPyWrapperType(const ZKPyWrapperType&) = delete;
+    ZKPyWrapperType& operator=(const ZKPyWrapperType&) = delete;
+
+    const char* GetName() const { return mName; }
+    PyMethodDef* GetMethods() const { return mMethods; }
+    bool IsWidgetType() const { return mWidget; }
+
+    // Readies the record on first use. Called with the interpreter's lock held.
+    bool Ready();
+    // A new wrapper (one reference) with a null pointer; null with an error set when the
+    // interpreter has no memory left.
+    PyObject* MakeWrapper();
+    bool IsTypeOf(PyObject* object) const;
+
+    // The script type of an object, or null when it is no wrapper of ours.
+    static ZKPyWrapperType* Of(PyObject* object);
+    // Readies every type known so far; the host does this once when the interpreter starts.
+    static void ReadyAll();
+
+private:
+    PyTypeObject mType;
+    const char* mName;
+    PyMethodDef* mMethods;
+    bool mWidget;
+    bool mReady = false;
+};
+
+// The live wrapper of a widget type and its native object, or null (for any other object, a
+// wrapper of another kind, or a dead one).
+ZKPyWidgetBrotherInterface* GetLiveWidgetWrapper(PyObject* object);
+
+// A bound method of `self` from the table (ended by a null name), or null with the attribute
+// error below set. Shared by every script type of the engine.
+PyObject* FindScriptMethod(PyMethodDef* table, PyObject* self, PyObject* name);
+// "Reset", the same for every script type: destroys the native object; None.
+PyObject* ScriptReset(PyObject* self, PyObject* args);
+// The native object of a wrapper whose method runs; null after a script-stack report when the
+// object is gone.
+ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self);
+
+// Sets AttributeError "'<type>' object has no attribute '<name>'" and returns -1.
+int SetNoAttributeError(const char* typeName, const char* name);

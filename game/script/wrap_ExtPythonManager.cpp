@@ -1,0 +1,359 @@
+// The engine object "ExtPythonManager": everything the game's scripts ask of the engine. Each
+// method parses its arguments, calls the engine part that does the work and returns None or the
+// value; arguments that do not parse are printed and answered with None.
+#include "game/script/EngineObject.h"
+
+#include "engine/core/DebugLog.h"
+#include "engine/core/GameSeam.h"
+#include "engine/core/ZKDebugSettings.h"
+#include "engine/core/ZKEngine.h"
+#include "engine/core/ZKTextTable.h"
+#include "engine/media/ZKCursorManager.h"
+#include "engine/media/ZKImageCache.h"
+#include "engine/level/ZKBoard_Game.h"
+#include "game/app/ZKCandyWidget3.h"
+#include "game/app/ZKEngine3.h"
+#include "game/script/ZKExtPythonManager.h"
+#include "game/script/ZKPyEngineObject.h"
+#include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptArgs.h"
+#include "platform/framework/WidgetManager.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::atomic<int> gWriteLogCount{0};
+
+// The game application, whichever host made the engine object.
+ZKEngine3* GameEngine()
+{
+    return dynamic_cast<ZKEngine3*>(GetEngine());
+}
+
+ZKEngine3* EngineOf(PyObject* self)
+{
+    ZKExtPythonManager* host = EngineObjectHost(self);
+    ZKEngine3* engine = host != nullptr ? host->GetEngine() : nullptr;
+    return engine != nullptr ? engine : GameEngine();
+}
+
+// The factories' parent: None, or a live script widget.
+bool ParentArgument(PyObject* object, ZKCandyWidget*& parent)
+{
+    parent = nullptr;
+    if (object == Py_None)
+        return true;
+    ZKPyWidgetBrotherInterface* owner = GetLiveWidgetWrapper(object);
+    if (owner == nullptr) {
+        PyErr_Format(PyExc_TypeError, "the parent must be None or a live script widget, not %.50s",
+                     Py_TYPE(object)->tp_name);
+        PrintPythonError(true);
+        return false;
+    }
+    parent = owner->AsWidget();
+    return true;
+}
+
+// Binds a new native object to its wrapper and hands the script a reference of its own.
+PyObject* BindNew(ZKPyWidgetBrotherInterface* object, ZKPyWrapperType& type)
+{
+    ZKPythonObject* holder = object->Bind(type);
+    if (holder == nullptr) {
+        delete object;
+        Py_RETURN_NONE;
+    }
+    return holder->NewRef();
+}
+
+PyObject* CreateWidget(PyObject* self, PyObject* args)
+{
+    PyObject* brother;
+    PyObject* parentObject;
+    ZKCandyWidget* parent;
+    if (!ZKScriptArgs(args).ParseOrPrint("OO", &brother, &parentObject) ||
+        !ParentArgument(parentObject, parent))
+        Py_RETURN_NONE;
+    return BindNew(new ZKCandyWidget3(brother, parent), ZKCandyWidget3::ScriptType());
+}
+
+// The widget argument of "AddWidget" and "RemoveWidget": a live script widget, else nothing.
+ZKPyWidgetBrotherInterface* BoardChild(PyObject* object)
+{
+    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
+    if (child == nullptr && ZKPyWrapperType::Of(object) != nullptr)
+        ScriptFullTraceback();
+    return child;
+}
+
+PyObject* AddWidget(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    PyObject* object;
+    const char* name;
+    if (!reader.ParseOrPrint("Os", &object, &name))
+        Py_RETURN_NONE;
+    ZKPyWidgetBrotherInterface* child = BoardChild(object);
+    if (child != nullptr && gGameBoard != nullptr)
+        AddScriptChild(gGameBoard, child, name);
+    Py_RETURN_NONE;
+}
+
+PyObject* RemoveWidget(PyObject* self, PyObject* args)
+{
+    PyObject* object;
+    if (!ZKScriptArgs(args).ParseOrPrint("O", &object))
+        Py_RETURN_NONE;
+    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
+    if (child != nullptr && gGameBoard != nullptr)
+        RemoveScriptChild(gGameBoard, child);
+    Py_RETURN_NONE;
+}
+
+PyObject* SetCursor(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* mode;
+    if (!reader.ParseOrPrint("s", &mode))
+        Py_RETURN_NONE;
+    if (ZKCursorManager* cursors = ZKEngine::GetCursorManager())
+        cursors->SetCursor(mode);
+    Py_RETURN_NONE;
+}
+
+PyObject* SetKeyInt(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* key;
+    int value;
+    if (!reader.ParseOrPrint("si", &key, &value))
+        Py_RETURN_NONE;
+    if (ZKTextTable* keys = ZKEngine::GetKeyTable())
+        keys->SetInt(key, value);
+    Py_RETURN_NONE;
+}
+
+// The localised text of an id; empty for an id the table does not hold.
+const std::u16string& LocText(const char* id)
+{
+    ZKTextTable* loc = ZKEngine::GetLocTable();
+    return loc != nullptr ? loc->GetText(id) : gEmptyText;
+}
+
+PyObject* SetKeyLoc(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* key;
+    const char* id;
+    if (!reader.ParseOrPrint("ss", &key, &id))
+        Py_RETURN_NONE;
+    if (ZKTextTable* keys = ZKEngine::GetKeyTable())
+        keys->SetText(key, LocText(id));
+    Py_RETURN_NONE;
+}
+
+PyObject* CompareLoc(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* first;
+    const char* second;
+    if (!reader.ParseOrPrint("ss", &first, &second))
+        Py_RETURN_NONE;
+    return PyBool_FromLong(LocText(first) == LocText(second));
+}
+
+PyObject* SetKeyText(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* key;
+    const char16_t* text;
+    if (!reader.ParseOrPrint("su", &key, &text))
+        Py_RETURN_NONE;
+    if (ZKTextTable* keys = ZKEngine::GetKeyTable())
+        keys->SetText(key, text);
+    Py_RETURN_NONE;
+}
+
+PyObject* ClearKey(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* key;
+    if (!reader.ParseOrPrint("s", &key))
+        Py_RETURN_NONE;
+    if (ZKTextTable* keys = ZKEngine::GetKeyTable())
+        keys->SetText(key, std::u16string());
+    Py_RETURN_NONE;
+}
+
+PyObject* ImgCachePush(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* group;
+    const char* id;
+    if (!reader.ParseOrPrint("ss", &group, &id))
+        Py_RETURN_NONE;
+    if (ZKImageRegistry* registry = ZKEngine::GetImageRegistry())
+        ZKImageCache::Push(*registry, group, id);
+    Py_RETURN_NONE;
+}
+
+PyObject* ImgCachePop(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* group;
+    const char* id;
+    if (!reader.ParseOrPrint("ss", &group, &id))
+        Py_RETURN_NONE;
+    ZKImageCache::Pop(group, id);
+    Py_RETURN_NONE;
+}
+
+PyObject* ImgCacheReset(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* group;
+    if (!reader.ParseOrPrint("s", &group))
+        Py_RETURN_NONE;
+    ZKImageCache::Reset(group);
+    Py_RETURN_NONE;
+}
+
+PyObject* WriteLog(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* text;
+    if (!reader.ParseOrPrint("s", &text))
+        Py_RETURN_NONE;
+    char line[1024];
+    std::snprintf(line, sizeof(line), "%4d. WriteLog: %s\n", ++gWriteLogCount, text);
+    LogDebug("%s", line);
+    Py_RETURN_NONE;
+}
+
+// Ends the program: the framework's own shutdown, not the close request that would hand the
+// matter back to the script's "Shutdown".
+PyObject* Shutdown(PyObject* self, PyObject* args)
+{
+    if (ZKEngine3* engine = EngineOf(self))
+        engine->Sexy::SexyAppBase::Shutdown();
+    Py_RETURN_NONE;
+}
+
+// The engine object's particle-system calls are kept for old scripts and do nothing.
+PyObject* DoNothing(PyObject* self, PyObject* args)
+{
+    Py_RETURN_NONE;
+}
+
+// In the order of the original table; the factories of the other widget types, sound, music,
+// volumes, screen mode and profiles join as those parts of the engine arrive.
+PyMethodDef gMethods[] = {
+    {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
+    {"AddWidget", AddWidget, METH_VARARGS, nullptr},
+    {"RemoveWidget", RemoveWidget, METH_VARARGS, nullptr},
+    {"SetCursor", SetCursor, METH_VARARGS, nullptr},
+    {"SetKeyInt", SetKeyInt, METH_VARARGS, nullptr},
+    {"SetKeyLoc", SetKeyLoc, METH_VARARGS, nullptr},
+    {"CompareLoc", CompareLoc, METH_VARARGS, nullptr},
+    {"SetKeyText", SetKeyText, METH_VARARGS, nullptr},
+    {"ClearKey", ClearKey, METH_VARARGS, nullptr},
+    {"WriteLog", WriteLog, METH_VARARGS, nullptr},
+    {"Shutdown", Shutdown, METH_VARARGS, nullptr},
+    {"CreatePS", DoNothing, METH_VARARGS, nullptr},
+    {"RemovePS", DoNothing, METH_VARARGS, nullptr},
+    {"ImgCachePush", ImgCachePush, METH_VARARGS, nullptr},
+    {"ImgCachePop", ImgCachePop, METH_VARARGS, nullptr},
+    {"ImgCacheReset", ImgCacheReset, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+bool Is(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}
+
+// The brother object of the script widget under the mouse, or None.
+PyObject* MouseWidget(ZKEngine3* engine)
+{
+    Sexy::WidgetManager* manager = engine != nullptr ? engine->mWidgetManager : nullptr;
+    Sexy::Widget* over = manager != nullptr ? manager->GetOverWidget() : nullptr;
+    auto* scripted = dynamic_cast<ZKPyWidgetBrotherInterface*>(over);
+    PyObject* brother = scripted != nullptr ? scripted->GetBrother() : nullptr;
+    if (brother == nullptr)
+        Py_RETURN_NONE;
+    Py_INCREF(brother);
+    return brother;
+}
+
+PyObject* HiddensColor()
+{
+    PyObject* list = PyList_New(4);
+    if (list == nullptr)
+        return nullptr;
+    for (Py_ssize_t i = 0; i < 4; ++i)
+        PyList_SET_ITEM(list, i, PyFloat_FromDouble(gDebugSettings->HiddensColor[i]));
+    return list;
+}
+
+// The attributes; null (no error set) for a name that is none of them.
+PyObject* ReadAttribute(ZKEngine3* engine, const char* name)
+{
+    if (Is(name, "mouse_widget"))
+        return MouseWidget(engine);
+    if (Is(name, "is_fullscreen"))
+        return PyLong_FromLong(engine != nullptr && !engine->mIsWindowed ? 1 : 0);
+    if (Is(name, "windowmode_allowed"))
+        return PyLong_FromLong(engine != nullptr && engine->mForceFullscreen ? 0 : 1);
+    if (Is(name, "esc_menu_active"))
+        return PyLong_FromLong(engine != nullptr && engine->mEscMenuActive ? 1 : 0);
+    if (Is(name, "dbg_scene"))
+        return PyUnicode_FromString(gDebugSettings->DbgScene.c_str());
+    if (Is(name, "dbg_menu"))
+        return PyLong_FromLong(gDebugSettings->DbgMenu ? 1 : 0);
+    if (Is(name, "show_hiddens"))
+        return PyLong_FromLong(gDebugSettings->ShowHiddens ? 1 : 0);
+    if (Is(name, "hiddens_color"))
+        return HiddensColor();
+    return nullptr;
+}
+
+} // namespace
+
+PyMethodDef* GetExtPythonManagerMethods()
+{
+    return gMethods;
+}
+
+PyObject* ExtPythonManagerGetAttr(PyObject* self, PyObject* name)
+{
+    const char* text = PyUnicode_AsUTF8(name);
+    if (text == nullptr)
+        return nullptr;
+    if (PyObject* value = ReadAttribute(EngineOf(self), text))
+        return value;
+    if (PyErr_Occurred())
+        return nullptr;
+    return FindScriptMethod(gMethods, self, name);
+}
+
+int ExtPythonManagerSetAttr(PyObject* self, PyObject* name, PyObject* value)
+{
+    const char* text = PyUnicode_AsUTF8(name);
+    if (text == nullptr)
+        return -1;
+    ZKEngine3* engine = EngineOf(self);
+    if (Is(text, "esc_menu_active") && engine != nullptr) {
+        // Any value that is no number (None, a string, a deletion) counts as -10000: set.
+        engine->mEscMenuActive = ZKPythonObject(value).AsInt() != 0 ? 1 : 0;
+        return 0;
+    }
+    return SetNoAttributeError(Py_TYPE(self)->tp_name, text);
+}
+
+bool IsEscMenuActive()
+{
+    ZKEngine3* engine = GameEngine();
+    return engine != nullptr && engine->mEscMenuActive != 0;
+}

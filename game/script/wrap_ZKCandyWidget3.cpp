@@ -1,0 +1,252 @@
+// The script type "ZKPyCandyWidget3": the attributes and methods of ZKCandyWidget3 as scripts see
+// them. Every method parses its arguments, calls the widget and returns None.
+#include "game/app/ZKCandyWidget3.h"
+
+#include "engine/core/GameSeam.h"
+#include "game/script/ZKPyCommonWidgetAttr.h"
+#include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptArgs.h"
+#include "game/script/ZKScriptGil.h"
+#include "game/script/ZKScriptText.h"
+#include "platform/framework/SexyAppBase.h"
+#include "platform/framework/WidgetManager.h"
+
+#include <cstring>
+
+namespace {
+
+ZKCandyWidget3* LiveWidget(PyObject* self)
+{
+    // Only wrappers of this type reach these methods, so the object is a ZKCandyWidget3.
+    return static_cast<ZKCandyWidget3*>(LiveObjectOrReport(self));
+}
+
+// The live widget wrapper named by a method's argument. A wrapper whose widget is gone is
+// reported; any other object is passed over in silence.
+ZKPyWidgetBrotherInterface* ChildArgument(PyObject* object)
+{
+    ZKPyWrapperType* type = ZKPyWrapperType::Of(object);
+    if (type == nullptr || !type->IsWidgetType())
+        return nullptr;
+    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
+    if (child == nullptr)
+        ScriptFullTraceback();
+    return child;
+}
+
+PyObject* AddWidget(PyObject* self, PyObject* args)
+{
+    PyObject* childObject;
+    const char* name;
+    ZKScriptArgs reader(args);
+    if (!reader.ParseOrPrint("Os", &childObject, &name))
+        Py_RETURN_NONE;
+    ZKCandyWidget3* widget = LiveWidget(self);
+    ZKPyWidgetBrotherInterface* child = ChildArgument(childObject);
+    if (widget != nullptr && child != nullptr)
+        AddScriptChild(widget, child, name);
+    Py_RETURN_NONE;
+}
+
+PyObject* RemoveWidget(PyObject* self, PyObject* args)
+{
+    PyObject* childObject;
+    if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
+        Py_RETURN_NONE;
+    ZKCandyWidget3* widget = LiveWidget(self);
+    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(childObject);
+    if (widget != nullptr && child != nullptr)
+        RemoveScriptChild(widget, child);
+    Py_RETURN_NONE;
+}
+
+struct TextureArgs {
+    const char* imageId;
+    int u, v, width, height, fps, count, oneshot, additive;
+};
+
+bool ParseTextureArgs(ZKScriptArgs& reader, TextureArgs& t)
+{
+    return reader.ParseOrPrint("siiiiiiii", &t.imageId, &t.u, &t.v, &t.width, &t.height, &t.fps,
+                               &t.count, &t.oneshot, &t.additive);
+}
+
+PyObject* SetTexture(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    TextureArgs t;
+    if (!ParseTextureArgs(reader, t))
+        Py_RETURN_NONE;
+    if (ZKCandyWidget3* widget = LiveWidget(self))
+        widget->AddScriptTexture(t.imageId, t.u, t.v, t.width, t.height, t.fps, t.count,
+                                 t.oneshot, t.additive != 0);
+    Py_RETURN_NONE;
+}
+
+PyObject* SetMask(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    TextureArgs t;
+    if (!ParseTextureArgs(reader, t))
+        Py_RETURN_NONE;
+    if (ZKCandyWidget3* widget = LiveWidget(self))
+        widget->SetHitMask(t.imageId, t.u, t.v, t.width, t.height, t.fps, t.count, t.oneshot,
+                           t.additive != 0);
+    Py_RETURN_NONE;
+}
+
+// Reorders a child within this widget; a widget that is not its child stays where it is.
+PyObject* Reorder(PyObject* self, PyObject* args, bool toFront)
+{
+    PyObject* childObject;
+    if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
+        Py_RETURN_NONE;
+    ZKCandyWidget3* widget = LiveWidget(self);
+    ZKPyWidgetBrotherInterface* child = ChildArgument(childObject);
+    if (widget == nullptr || child == nullptr || !widget->HasWidget(child->AsWidget()))
+        Py_RETURN_NONE;
+    if (toFront)
+        widget->BringToFront(child->AsWidget());
+    else
+        widget->BringToBack(child->AsWidget());
+    Py_RETURN_NONE;
+}
+
+PyObject* BringToFront(PyObject* self, PyObject* args)
+{
+    return Reorder(self, args, true);
+}
+
+PyObject* BringToBack(PyObject* self, PyObject* args)
+{
+    return Reorder(self, args, false);
+}
+
+PyObject* LoadTexture(PyObject* self, PyObject* args)
+{
+    if (ZKCandyWidget3* widget = LiveWidget(self))
+        widget->Activate();
+    Py_RETURN_NONE;
+}
+
+// Takes a live widget wrapper, or None to drop the mask; anything else is refused.
+PyObject* SetMaskWidget(PyObject* self, PyObject* args)
+{
+    PyObject* maskObject;
+    if (!ZKScriptArgs(args).ParseOrPrint("O", &maskObject))
+        Py_RETURN_NONE;
+    ZKCandyWidget3* widget = LiveWidget(self);
+    if (widget == nullptr)
+        Py_RETURN_NONE;
+    if (maskObject == Py_None) {
+        widget->SetMaskWidget(nullptr);
+        Py_RETURN_NONE;
+    }
+    ZKPyWidgetBrotherInterface* mask = GetLiveWidgetWrapper(maskObject);
+    if (mask == nullptr) {
+        PyErr_Format(PyExc_TypeError, "SetMaskWidget: a live script widget is needed, not %.50s",
+                     Py_TYPE(maskObject)->tp_name);
+        PrintPythonError(true);
+        Py_RETURN_NONE;
+    }
+    widget->SetMaskWidget(mask->AsWidget());
+    Py_RETURN_NONE;
+}
+
+// Particle systems stay with their widget until their own "Reset".
+PyObject* RemovePS(PyObject* self, PyObject* args)
+{
+    Py_RETURN_NONE;
+}
+
+PyMethodDef gMethods[] = {
+    {"Reset", ScriptReset, METH_VARARGS, nullptr},
+    {"AddWidget", AddWidget, METH_VARARGS, nullptr},
+    {"RemoveWidget", RemoveWidget, METH_VARARGS, nullptr},
+    {"SetTexture", SetTexture, METH_VARARGS, nullptr},
+    {"SetMask", SetMask, METH_VARARGS, nullptr},
+    {"BringToFront", BringToFront, METH_VARARGS, nullptr},
+    {"BringToBack", BringToBack, METH_VARARGS, nullptr},
+    {"LoadTexture", LoadTexture, METH_VARARGS, nullptr},
+    {"SetMaskWidget", SetMaskWidget, METH_VARARGS, nullptr},
+    {"RemovePS", RemovePS, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+ZKPyWrapperType gType("ZKPyCandyWidget3", gMethods, true);
+
+bool Is(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}
+
+} // namespace
+
+ZKPyWrapperType& ZKCandyWidget3::ScriptType()
+{
+    return gType;
+}
+
+bool ZKCandyWidget3::GetAttr(const char* name, ZKPythonObject& out)
+{
+    return GetCommonWidgetAttr(*this, *this, out, name);
+}
+
+PyObject* ZKCandyWidget3::FindMethod(PyObject* wrapper, PyObject* name)
+{
+    return FindScriptMethod(gMethods, wrapper, name);
+}
+
+namespace {
+
+// A parent's part of the widget path: its name, else its brother's "id" text, else unknown.
+std::string PathPart(ZKCandyWidget* widget)
+{
+    auto* scripted = dynamic_cast<ZKCandyWidget3*>(widget);
+    if (scripted == nullptr)
+        return "(non-candy3)";
+    if (!scripted->mName.empty())
+        return scripted->mName;
+    std::string id;
+    ZKScriptGil gil;
+    PyObject* brother = scripted->GetBrother();
+    if (gil.IsHeld() && brother != nullptr) {
+        PyObject* value = PyObject_GetAttrString(brother, "id");
+        if (value == nullptr || !ScriptNarrowCopy(value, id))
+            id.clear();
+        Py_XDECREF(value);
+        PyErr_Clear();
+    }
+    return id.empty() ? "(unknown)" : id;
+}
+
+} // namespace
+
+void ZKCandyWidget3::ShowWidgetPath()
+{
+    std::string path = mName.empty() ? "(unknown)" : mName;
+    for (ZKCandyWidget* parent = GetParentWidget(); parent != nullptr;
+         parent = parent->GetParentWidget())
+        path = PathPart(parent) + "." + path;
+    if (Sexy::WidgetManager* manager = GetWidgetManager())
+        manager->mApp->SetTitle(path);
+}
+
+int ZKCandyWidget3::SetAttr(ZKPythonObject& value, const char* name)
+{
+    if (SetCommonWidgetAttr(*this, *this, value, name))
+        return 0;
+    if (Is(name, "color"))
+        SetPackedColor(ColorFromFloatList(&value));
+    else if (Is(name, "is_mask"))
+        mIsMask = value.AsInt() != 0;
+    else if (Is(name, "scale_x"))
+        SetScaleX(value.AsFloat());
+    else if (Is(name, "scale_y"))
+        SetScaleY(value.AsFloat());
+    else if (Is(name, "allow_solid_rect"))
+        mAllowSolidRect = value.AsInt() != 0;
+    else
+        return SetNoAttributeError(GetTypeName(), name);
+    return 0;
+}
