@@ -1,0 +1,72 @@
+#include "engine/core/ZKTextTable.h"
+#include "MediaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string WriteLoc(const std::string& body)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("zk_loc_" + std::to_string(::getpid()) + ".xml");
+    // With the UTF-8 signature; without one the file would read as ISO 8859-1.
+    std::ofstream(path) << "\xEF\xBB\xBF<root>" << body << "</root>";
+    return path.string();
+}
+
+} // namespace
+
+TEST(TextTableTest, FirstDeclarationWinsAndEmptyTextsMakeNoEntry)
+{
+    const std::string path = WriteLoc("<loc id='app_title' text='Orvelle'/>"
+                                      "<loc id='app_title' text='Other'/>"
+                                      "<loc id='blank' text=''/>"
+                                      "<loc text='no id'/>"
+                                      "<loc id='wide' text='Caf\xC3\xA9'/>");
+    ZKTextTable table;
+    EXPECT_TRUE(table.LoadLocalization(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(table.GetText("app_title"), u"Orvelle");
+    EXPECT_EQ(table.GetText("wide"), u"Caf\u00E9");
+    EXPECT_EQ(&table.GetText("blank"), &gEmptyText);
+    EXPECT_EQ(&table.GetText("missing"), &gEmptyText);
+}
+
+TEST(TextTableTest, MissingFileLeavesTheTableEmpty)
+{
+    ZKTextTable table;
+    EXPECT_TRUE(table.LoadLocalization("/nonexistent/cfg/loc.xml"));
+    EXPECT_EQ(table.GetText("app_title"), u"");
+}
+
+TEST(TextTableTest, IntegersAreWrittenInDecimal)
+{
+    ZKTextTable table;
+    table.SetInt("money", -5);
+    EXPECT_EQ(table.GetText("money"), u"-5");
+    table.SetInt("money", 0);
+    EXPECT_EQ(table.GetText("money"), u"0");
+    table.SetInt("money", -2147483647 - 1);
+    EXPECT_EQ(table.GetText("money"), u"-2147483648");
+}
+
+TEST(TextTableTest, GetEntryCreatesAnEmptyEntryThatLookupsThenFind)
+{
+    ZKTextTable table;
+    EXPECT_EQ(&table.GetText("gold"), &gEmptyText);
+    std::u16string& entry = table.GetEntry("gold");
+    EXPECT_TRUE(entry.empty());
+    EXPECT_EQ(&table.GetText("gold"), &entry);
+    table.SetText("gold", u"15");
+    EXPECT_EQ(entry, u"15");
+}
+
+TEST(TextTableTest, HardcodedKeysAreOrdinaryKeysWithDebuggingOff)
+{
+    ZKTextTable table;
+    EXPECT_EQ(table.GetText("HARDCODE Hello"), u"");
+    table.SetText("HARDCODE Hello", u"set");
+    EXPECT_EQ(table.GetText("HARDCODE Hello"), u"set");
+}
