@@ -4,6 +4,7 @@
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKEffect.h"
+#include "engine/level/ZKBoard_Game.h"
 #include "engine/media/ZKCursorManager.h"
 #include "engine/media/ZKFont.h"
 #include "engine/media/ZKImageCache.h"
@@ -31,15 +32,16 @@ ZKEngine::ZKEngine()
 {
     MakeExecutableFolderCurrent();
     AddPacks();
+    gEngine = this;
+    mWidth = 800;
+    mHeight = 600;
+    gDebugSettings->Load();
+    // The cursor manager draws from the image registry, so the registry comes first.
     mImageRegistry = new ZKImageRegistry(this);
     mCursorManager = new ZKCursorManager(this, mImageRegistry);
     mFontRegistry = new ZKFont();
     mLocTable = new ZKTextTable();
     mKeyTable = new ZKTextTable();
-    gEngine = this;
-    mWidth = 800;
-    mHeight = 600;
-    gDebugSettings->Load();
     // Hidden like every engine widget, it covers nothing until LockWidgets.
     gWidgetsLockDialog = new ZKDialog(nullptr, this);
     gWidgetsLockDialog->Resize(0, 0, 800, 600);
@@ -128,7 +130,18 @@ void ZKEngine::OnLoadingFinished()
 
 bool ZKEngine::UpdateAppStep(bool* updated)
 {
+    CompleteLevelLoad();
     return Sexy::SexyAppBase::UpdateAppStep(updated);
+}
+
+void ZKEngine::CompleteLevelLoad()
+{
+    // A level load clears the loading-completed flag and its level thread sets it once the
+    // level is ready; the level then starts here, on the main thread, before this pass's input,
+    // updates and drawing. The flag is read first: once it is set, the board the loading thread
+    // built is safe to read.
+    if (mLoadingThreadCompleted.load() && gGameBoard != nullptr && gGameBoard->mLevelLoading.load())
+        gGameBoard->OnLevelLoaded();
 }
 
 void ZKEngine::GotFocus()

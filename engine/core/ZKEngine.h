@@ -60,6 +60,7 @@ private:
     // folder the program was started from.
     static void MakeExecutableFolderCurrent();
     void AddPacks();
+    void CompleteLevelLoad();
     void LoadConfigurationFile();
     void LoadUiFile();
 };
