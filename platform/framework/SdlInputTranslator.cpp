@@ -1,5 +1,6 @@
 #include "platform/framework/SdlInputTranslator.h"
 
+#include "platform/os/TextEncoding.h"
 #include "platform/os/VirtualKeys.h"
 
 #include <SDL.h>
@@ -94,40 +95,6 @@ char32_t ControlCharacter(int virtualKey, Uint16 modifiers)
     default:
         return 0;
     }
-}
-
-// Decodes one UTF-8 sequence at text; returns its length (at least 1) and the code point, or
-// U+FFFD for a broken sequence.
-int DecodeUtf8(const unsigned char* text, char32_t& codePoint)
-{
-    const unsigned char lead = text[0];
-    int length = 1;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        codePoint = 0xFFFD;
-        return 1;
-    }
-    // The terminating zero fails this test too, so a cut sequence never reads past the text.
-    for (int i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80) {
-            codePoint = 0xFFFD;
-            return i;
-        }
-        codePoint = (codePoint << 6) | (text[i] & 0x3F);
-    }
-    return length;
 }
 
 } // namespace
@@ -230,10 +197,17 @@ void SdlInputTranslator::TranslateKeyDown(const SDL_Event& event, std::vector<In
 
 void SdlInputTranslator::AppendText(const char* utf8, std::vector<InputEvent>& out)
 {
-    const auto* text = reinterpret_cast<const unsigned char*>(utf8);
-    while (*text != 0) {
-        char32_t codePoint = 0;
-        text += DecodeUtf8(text, codePoint);
+    // Through UTF-16, which already turns broken sequences into U+FFFD; pairs become one
+    // code point again.
+    const std::u16string units = zk::os::Utf8ToUtf16(utf8);
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t codePoint = units[i];
+        const bool pair = codePoint >= 0xD800 && codePoint < 0xDC00 && i + 1 < units.size() &&
+                          units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
+        if (pair) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
         out.push_back(InputEvent::KeyChar(codePoint));
     }
 }
