@@ -4,12 +4,19 @@
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/ui/ZKDialog.h"
+#include "engine/core/ZKDebugSettings.h"
+#include "game/app/ZKBoard_Game3.h"
+#include "game/app/ZKBoard_LoadScreen.h"
+#include "game/app/ZKBoard_Splash.h"
+#include "game/script/ZKExtPythonManager.h"
+#include "platform/framework/WidgetManager.h"
 #include "platform/os/TextEncoding.h"
 
 #include <chrono>
 #include <thread>
 
 std::atomic<bool> gScriptBusy{false};
+ZKPythonObject* gReloadableModule = nullptr;
 
 namespace {
 
@@ -28,6 +35,9 @@ ZKEngine3::ZKEngine3()
     // The lock dialog covers the game's whole screen.
     if (gWidgetsLockDialog != nullptr)
         gWidgetsLockDialog->Resize(0, 0, 1024, 768);
+    // The interpreter starts here, on the main thread, before the window exists.
+    gExtPythonManager = new ZKExtPythonManager(this);
+    gExtPythonManager->Init();
 }
 
 ZKEngine3::~ZKEngine3()
@@ -35,6 +45,29 @@ ZKEngine3::~ZKEngine3()
     WaitForLoadingThread();
     while (gScriptBusy.load())
         std::this_thread::sleep_for(kBusyWaitStep);
+    if (mGameBoard != nullptr) {
+        mGameBoard->Shutdown();
+        if (mWidgetManager->HasWidget(mGameBoard))
+            mWidgetManager->RemoveWidget(mGameBoard);
+        // Deleting the board releases the script widgets below it.
+        gScriptBusy = true;
+        delete mGameBoard;
+        gScriptBusy = false;
+        mGameBoard = nullptr;
+    }
+    mLoadScreen = nullptr;
+    mSplash = nullptr;
+    // Every script value goes before the interpreter stops.
+    mScriptDriver.DeinitGame();
+    if (gReloadableModule) {
+        gReloadableModule->Release();
+        gReloadableModule = nullptr;
+    }
+    if (gExtPythonManager) {
+        gExtPythonManager->Finalize();
+        delete gExtPythonManager;
+        gExtPythonManager = nullptr;
+    }
 }
 
 void ZKEngine3::Init()
@@ -53,15 +86,52 @@ void ZKEngine3::LoadResources()
     // The boards are built from the screen descriptions: the game board, then the loading
     // screen, then the splash.
     const Dom::Node root = XmlOpenRootElement("cfg\\ui.xml");
+    mGameBoard = new ZKBoard_Game3();
+    mLoadScreen = new ZKBoard_LoadScreen(this, root);
+    mSplash = new ZKBoard_Splash(this, root);
 }
 
 void ZKEngine3::OnLoadingFinished()
 {
+    // Both stay hidden until shown: the splash now, the loading screen when the splash closes.
+    mWidgetManager->AddWidget(mLoadScreen);
+    mWidgetManager->AddWidget(mSplash);
     ZKEngine::OnLoadingFinished();
+    mSplash->Show();
+    mScriptDriver.LoadGameModule();
+    if (gDebugSettings->DbgEnabled && gExtPythonManager)
+        gReloadableModule = gExtPythonManager->ImportModule("reloadable");
 }
 
 void ZKEngine3::DoUpdateFramesF(float frameFraction)
 {
+    if (mGameBoard != nullptr)
+        mGameBoard->RunFrameScriptStep();
+}
+
+void ZKEngine3::ShowLoadingScreen()
+{
+    RunOnMainThread([this] {
+        if (mLoadScreen == nullptr)
+            return;
+        mWidgetManager->SetFocus(mLoadScreen);
+        mWidgetManager->BringToFront(mLoadScreen);
+        mLoadScreen->Show();
+    });
+}
+
+void ZKEngine3::HideLoadingScreen()
+{
+    RunOnMainThread([this] {
+        if (mLoadScreen != nullptr)
+            mLoadScreen->Hide();
+    });
+}
+
+void ZKEngine3::SetLoadingSkin(const std::string& pageName)
+{
+    if (mLoadScreen != nullptr)
+        mLoadScreen->SetLoadingSkin(pageName);
 }
 
 void ZKEngine3::Shutdown()
@@ -72,5 +142,9 @@ void ZKEngine3::Shutdown()
     // game module to decide, a close ends the program.
     if (!HasFinishedLoading())
         return;
+    if (mScriptDriver.HasModule()) {
+        mScriptDriver.Shutdown();
+        return;
+    }
     Sexy::SexyAppBase::Shutdown();
 }

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "engine/core/ZKEngine.h"
+#include "game/script/ZKScriptDriver.h"
 
 #include <cstdint>
+#include <string>
+
+class ZKBoard_Game3;
+class ZKBoard_LoadScreen;
+class ZKBoard_Splash;
 
 // The game's application: the product strings and the 1024x768 screen, the game's boards and
 // script module, close requests handed to the script, and the tear-down in a fixed order.
@@ -21,4 +27,23 @@ public:
 
     // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
     uint8_t mEscMenuActive = 0;
+    // Holds the game module and calls its entry functions.
+    ZKScriptDriver mScriptDriver;
+
+    // Focus to the loading screen, to the front, shown; from any thread (the change itself is
+    // made on the main thread).
+    void ShowLoadingScreen() override;
+    void HideLoadingScreen() override;
+    // Shows that page of the loading screen ("SetLoadingSkin" of the scripts).
+    void SetLoadingSkin(const std::string& pageName);
+
+    // The game board, owned here; the loading screen and the splash belong to the widget
+    // manager once added to it. All null until the loading thread has built them.
+    ZKBoard_Game3* mGameBoard = nullptr;
+    ZKBoard_LoadScreen* mLoadScreen = nullptr;
+    ZKBoard_Splash* mSplash = nullptr;
 };
+
+class ZKPythonObject;
+// The debugging module "reloadable", imported only while debugging is on; null otherwise.
+extern ZKPythonObject* gReloadableModule;

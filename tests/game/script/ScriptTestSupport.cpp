@@ -55,6 +55,9 @@ PyObject* MainDict()
 
 ZKExtPythonManager* Host()
 {
+    // Application tests in this program make and delete hosts of their own; the scripts of
+    // these tests talk to the environment's host again.
+    gExtPythonManager = gHost;
     return gHost;
 }
 
