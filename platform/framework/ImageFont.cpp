@@ -3,14 +3,11 @@
 #include "platform/framework/Graphics.h"
 #include "platform/framework/ImageLoader.h"
 #include "platform/framework/MemoryImage.h"
-#include "platform/framework/PakInterface.h"
 #include "platform/os/DebugOutput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Sexy {
@@ -72,17 +69,8 @@ bool ReadNumber(const std::map<std::string, std::string>& pairs, const char* key
 bool ReadText(const std::string& path, std::string& out)
 {
     std::vector<uint8_t> bytes;
-    if (gPakInterface) {
-        if (!gPakInterface->ReadWholeFile(path, bytes))
-            return false;
-    } else {
-        std::string disk = path;
-        std::replace(disk.begin(), disk.end(), '\\', '/');
-        std::ifstream in(disk, std::ios::binary);
-        if (!in)
-            return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (!ImageLoader::ReadFile(path, bytes))
+        return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
 }

@@ -34,7 +34,9 @@ std::string LowerExtension(const std::string& path)
     return ext;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out)
+} // namespace
+
+bool ImageLoader::ReadFile(const std::string& path, std::vector<uint8_t>& out)
 {
     if (gPakInterface)
         return gPakInterface->ReadWholeFile(path, out);
@@ -46,6 +48,8 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out)
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
+
+namespace {
 
 void Fail(const std::string& name, const std::string& why)
 {
@@ -228,14 +232,14 @@ MemoryImage* ImageLoader::GetImage(const std::string& path)
     std::vector<uint8_t> bytes;
     const std::string ext = LowerExtension(path);
     if (!ext.empty() && ext != ".png") {
-        if (!ReadFileBytes(path, bytes))
+        if (!ReadFile(path, bytes))
             return nullptr;
         return Decode(bytes, path);
     }
     const std::string stem = path.substr(0, path.size() - ext.size());
     for (const char* candidate : kFallbackExtensions) {
         const std::string tryPath = stem + candidate;
-        if (ReadFileBytes(tryPath, bytes))
+        if (ReadFile(tryPath, bytes))
             return Decode(bytes, tryPath);
     }
     return nullptr;

@@ -25,6 +25,9 @@ public:
     // which has no signature, the type. Null with one diagnostic line on failure.
     static MemoryImage* Decode(const std::vector<uint8_t>& bytes, const std::string& name);
 
+    // A whole file from the packs, or from the disk when there is no pack reader.
+    static bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+
     // Images wider or taller than this are refused before any memory is taken.
     static constexpr int kMaxSide = 16384;
 };
