@@ -51,6 +51,8 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev
 [ -n "$window" ] || fail "no window appeared"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p')
 [ "$geometry" = "1024x768" ] || fail "window is $geometry, not 1024x768"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Orvelle JUX" ] || fail "window title is '$title'"
 
 # The packs were found from this folder: the loading thread ran and handed over.
 wait_for 30 grep -q "Resource Loading Time: " "$work/stderr" || fail "resources never finished loading"
