@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3.11
 """Asks an X11 window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
 import ctypes
 import ctypes.util

@@ -3,7 +3,7 @@
 # window come up and its loop keep running on the sample data, asks the window to close and
 # expects a clean exit. $1: the executable.
 set -eu
-exe=$1
+exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=
@@ -65,7 +65,7 @@ sleep 2
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended by itself"
 
 # A close of the window goes through the loop and ends the program cleanly.
-python3 "$here/send_close.py" "$window" || fail "could not send the close request"
+python3.11 "$here/send_close.py" "$window" || fail "could not send the close request"
 # A watchdog ends a program that does not stop; its exit status then tells.
 (sleep 30; kill "$game_pid") >/dev/null 2>&1 &
 watchdog=$!
