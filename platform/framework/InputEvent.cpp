@@ -15,6 +15,13 @@ InputEvent MouseEvent(InputEvent::Type type, int x, int y, int button, int click
     return event;
 }
 
+InputEvent KeyEvent(InputEvent::Type type, int keyCode)
+{
+    InputEvent event = InputEvent::Simple(type);
+    event.mKeyCode = keyCode;
+    return event;
+}
+
 } // namespace
 
 InputEvent InputEvent::MouseMove(int x, int y)
@@ -41,16 +48,12 @@ InputEvent InputEvent::MouseWheel(int delta)
 
 InputEvent InputEvent::KeyDown(int keyCode)
 {
-    InputEvent event = Simple(KEY_DOWN);
-    event.mKeyCode = keyCode;
-    return event;
+    return KeyEvent(KEY_DOWN, keyCode);
 }
 
 InputEvent InputEvent::KeyUp(int keyCode)
 {
-    InputEvent event = Simple(KEY_UP);
-    event.mKeyCode = keyCode;
-    return event;
+    return KeyEvent(KEY_UP, keyCode);
 }
 
 InputEvent InputEvent::KeyChar(char32_t codePoint)
