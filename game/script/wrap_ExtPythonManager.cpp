@@ -11,6 +11,7 @@
 #include "engine/media/ZKCursorManager.h"
 #include "engine/media/ZKImageCache.h"
 #include "engine/level/ZKBoard_Game.h"
+#include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKCandyWidget3.h"
 #include "game/app/ZKEngine3.h"
 #include "game/script/ZKExtPythonManager.h"
@@ -109,6 +110,30 @@ PyObject* RemoveWidget(PyObject* self, PyObject* args)
     ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
     if (child != nullptr && gGameBoard != nullptr)
         RemoveScriptChild(gGameBoard, child);
+    Py_RETURN_NONE;
+}
+
+// Starts the load and returns at once; the level thread runs the script's "LevelFree" and
+// "LoadLevel" once the calling script has returned.
+PyObject* LoadLevel(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* name;
+    if (!reader.ParseOrPrint("s", &name))
+        Py_RETURN_NONE;
+    if (ZKBoard_Game3* board = GetBoardGame3())
+        board->LoadLevel(name);
+    Py_RETURN_NONE;
+}
+
+PyObject* SetLoadingSkin(PyObject* self, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    const char* page;
+    if (!reader.ParseOrPrint("s", &page))
+        Py_RETURN_NONE;
+    if (ZKEngine3* engine = EngineOf(self))
+        engine->SetLoadingSkin(page);
     Py_RETURN_NONE;
 }
 
@@ -253,6 +278,7 @@ PyMethodDef gMethods[] = {
     {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
     {"RemoveWidget", RemoveWidget, METH_VARARGS, nullptr},
+    {"LoadLevel", LoadLevel, METH_VARARGS, nullptr},
     {"SetCursor", SetCursor, METH_VARARGS, nullptr},
     {"SetKeyInt", SetKeyInt, METH_VARARGS, nullptr},
     {"SetKeyLoc", SetKeyLoc, METH_VARARGS, nullptr},
@@ -261,6 +287,7 @@ PyMethodDef gMethods[] = {
     {"ClearKey", ClearKey, METH_VARARGS, nullptr},
     {"WriteLog", WriteLog, METH_VARARGS, nullptr},
     {"Shutdown", Shutdown, METH_VARARGS, nullptr},
+    {"SetLoadingSkin", SetLoadingSkin, METH_VARARGS, nullptr},
     {"CreatePS", DoNothing, METH_VARARGS, nullptr},
     {"RemovePS", DoNothing, METH_VARARGS, nullptr},
     {"ImgCachePush", ImgCachePush, METH_VARARGS, nullptr},
