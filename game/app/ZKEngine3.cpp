@@ -2,9 +2,9 @@
 
 #include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
+#include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/ui/ZKDialog.h"
-#include "engine/core/ZKDebugSettings.h"
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"

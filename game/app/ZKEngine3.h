@@ -25,11 +25,6 @@ public:
     void Shutdown() override;
     void Init() override;
 
-    // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
-    uint8_t mEscMenuActive = 0;
-    // Holds the game module and calls its entry functions.
-    ZKScriptDriver mScriptDriver;
-
     // Focus to the loading screen, to the front, shown; from any thread (the change itself is
     // made on the main thread).
     void ShowLoadingScreen() override;
@@ -42,6 +37,10 @@ public:
     ZKBoard_Game3* mGameBoard = nullptr;
     ZKBoard_LoadScreen* mLoadScreen = nullptr;
     ZKBoard_Splash* mSplash = nullptr;
+    // Holds the game module and calls its entry functions.
+    ZKScriptDriver mScriptDriver;
+    // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
+    uint8_t mEscMenuActive = 0;
 };
 
 class ZKPythonObject;
