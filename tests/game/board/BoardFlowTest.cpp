@@ -1,0 +1,304 @@
+// The game's road from the splash to a running level, seen through a game module that records
+// every entry call with the thread it came on (tests/fixtures/board/prog/OrvelleJUX.py).
+#include "engine/core/GameSeam.h"
+#include "game/app/ZKBoard_Game3.h"
+#include "game/app/ZKBoard_LoadScreen.h"
+#include "game/app/ZKBoard_Splash.h"
+#include "game/app/ZKEngine3.h"
+#include "platform/framework/HeadlessPresenter.h"
+#include "platform/framework/WidgetManager.h"
+#include "platform/support/TempFolder.h"
+#include "tests/game/script/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Sexy::HeadlessPresenter;
+using Sexy::InputEvent;
+
+namespace {
+
+constexpr int kVirtualKeySpace = 0x20;
+
+// One recorded entry call: the thread ("main" or "t<ident>"), the entry, its arguments.
+struct Call {
+    std::string thread;
+    std::string entry;
+    std::vector<std::string> args;
+};
+
+class BoardFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", (mHome.Path() + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (mHome.Path() + "/data").c_str(), 1);
+        mRecordPath = mHome.Path() + "/calls.txt";
+        mGatePath = mHome.Path() + "/gate";
+    }
+    void TearDown() override
+    {
+        mApp.reset();
+        script_test::Run("import sys\n"
+                         "sys.modules.pop('OrvelleJUX', None)\n"
+                         "sys.path[:] = [p for p in sys.path if p != " + Quoted(ModuleFolder()) + "]\n");
+        script_test::Host();
+    }
+
+    static std::string ModuleFolder() { return std::string(ZK_TEST_FIXTURES) + "/board/prog"; }
+    static std::string Quoted(const std::string& text) { return "r'" + text + "'"; }
+
+    // Starts the game with the recording module; its first level is `firstLevel`.
+    void StartGame(const std::string& firstLevel)
+    {
+        ASSERT_TRUE(script_test::Run("import os, sys\n"
+                                     "os.environ['ZK_BOARD_RECORD'] = " + Quoted(mRecordPath) + "\n"
+                                     "os.environ['ZK_BOARD_GATE'] = " + Quoted(mGatePath) + "\n"
+                                     "os.environ['ZK_BOARD_FIRST_LEVEL'] = '" + firstLevel + "'\n"
+                                     "sys.modules.pop('OrvelleJUX', None)\n"
+                                     "sys.path.insert(0, " + Quoted(ModuleFolder()) + ")\n"));
+        mApp = std::make_unique<ZKEngine3>();
+        auto presenter = std::make_unique<HeadlessPresenter>();
+        mScreen = presenter.get();
+        mApp->SetPresenter(std::move(presenter));
+        mApp->Init();
+        mApp->StartLoadingThread();
+        ASSERT_TRUE(StepUntil([&] { return mApp->HasFinishedLoading(); }));
+    }
+
+    // Loop passes until the condition holds; bounded in real time so that a fault fails.
+    bool StepUntil(const std::function<bool()>& condition)
+    {
+        bool updated = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            mApp->UpdateAppStep(&updated);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    // Loop passes until one of them ran an update step (and so the frame's script step).
+    void StepOneFrame()
+    {
+        bool updated = false;
+        do
+            mApp->UpdateAppStep(&updated);
+        while (!updated);
+    }
+
+    void SkipSplash()
+    {
+        mScreen->PushInput(InputEvent::KeyDown(kVirtualKeySpace));
+        mScreen->PushInput(InputEvent::KeyUp(kVirtualKeySpace));
+        ASSERT_TRUE(StepUntil([&] { return mApp->mSplash->GetCurrentPage() == 1; }));
+        mScreen->PushInput(InputEvent::MouseDown(10, 10, 0, 1));
+        mScreen->PushInput(InputEvent::MouseUp(10, 10, 0, 1));
+        ASSERT_TRUE(StepUntil([&] { return !mApp->mSplash->mVisible; }));
+    }
+
+    bool LevelRuns() const
+    {
+        return mApp->mGameBoard != nullptr && mApp->mGameBoard->IsRunning() && !mApp->mGameBoard->mLevelLoading;
+    }
+
+    std::vector<Call> Calls() const
+    {
+        std::vector<Call> calls;
+        std::ifstream in(mRecordPath);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            Call call;
+            words >> call.thread >> call.entry;
+            for (std::string arg; words >> arg;)
+                call.args.push_back(arg);
+            calls.push_back(call);
+        }
+        return calls;
+    }
+    // The calls other than "LevelUpdate", which comes every frame.
+    std::vector<Call> EventCalls() const
+    {
+        std::vector<Call> calls = Calls();
+        std::erase_if(calls, [](const Call& call) { return call.entry == "LevelUpdate"; });
+        return calls;
+    }
+    bool Recorded(const std::string& entry, const std::string& arg = "") const
+    {
+        for (const Call& call : Calls()) {
+            if (call.entry == entry && (arg.empty() || (!call.args.empty() && call.args[0] == arg)))
+                return true;
+        }
+        return false;
+    }
+
+    TempFolder mHome;
+    std::string mRecordPath;
+    std::string mGatePath;
+    std::unique_ptr<ZKEngine3> mApp;
+    HeadlessPresenter* mScreen = nullptr;
+};
+
+std::string Entries(const std::vector<Call>& calls)
+{
+    std::string text;
+    for (const Call& call : calls)
+        text += call.entry + (call.args.empty() ? "" : " " + call.args[0]) + "; ";
+    return text;
+}
+
+TEST_F(BoardFlowTest, SplashPagesSkipByKeyAndClickThenInitGameLoadsTheLevelOnWorkerThreads)
+{
+    StartGame("first");
+    ASSERT_NE(nullptr, mApp->mSplash);
+    EXPECT_EQ(2u, mApp->mSplash->GetPageCount());
+    EXPECT_TRUE(mApp->mSplash->mVisible);
+
+    mScreen->PushInput(InputEvent::KeyDown(kVirtualKeySpace));
+    ASSERT_TRUE(StepUntil([&] { return mApp->mSplash->GetCurrentPage() == 1; }));
+    EXPECT_TRUE(mApp->mSplash->mVisible) << "a key skips one page only";
+    EXPECT_FALSE(Recorded("InitGame"));
+
+    mScreen->PushInput(InputEvent::MouseDown(10, 10, 0, 1));
+    mScreen->PushInput(InputEvent::MouseUp(10, 10, 0, 1));
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns() && Recorded("LevelUpdate"); }));
+    EXPECT_FALSE(mApp->mSplash->mVisible);
+
+    const std::vector<Call> calls = EventCalls();
+    ASSERT_GE(calls.size(), 4u) << Entries(calls);
+    EXPECT_EQ("InitGame", calls[0].entry) << Entries(calls);
+    EXPECT_EQ("LevelFree", calls[1].entry);
+    EXPECT_EQ("LoadLevel", calls[2].entry);
+    EXPECT_EQ("LoadLevelDone", calls[3].entry);
+    EXPECT_EQ(std::vector<std::string>{"ExtPythonManager"}, calls[0].args);
+    EXPECT_EQ(std::vector<std::string>{"ExtPythonManager"}, calls[1].args);
+    EXPECT_EQ(std::vector<std::string>{"first"}, calls[2].args);
+
+    const std::string initThread = calls[0].thread;
+    const std::string levelThread = calls[1].thread;
+    EXPECT_NE("main", initThread);
+    EXPECT_NE("main", levelThread);
+    EXPECT_NE(initThread, levelThread);
+    EXPECT_EQ(levelThread, calls[2].thread) << "LevelFree and LoadLevel run on one level thread";
+
+    for (const Call& call : Calls()) {
+        if (call.entry != "LevelUpdate")
+            continue;
+        EXPECT_EQ("main", call.thread);
+        EXPECT_EQ(std::vector<std::string>{"0.009999999776482582"}, call.args);
+    }
+}
+
+TEST_F(BoardFlowTest, QueuedMouseEventsReachTheScriptPressesThenReleasesThenMoves)
+{
+    StartGame("first");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    mScreen->PushInput(InputEvent::MouseMove(300, 200));
+    StepOneFrame();
+    const size_t before = Calls().size();
+
+    // Queued in the reverse order within one frame, at the mouse's last position.
+    Sexy::WidgetContainer* board = mApp->mGameBoard;
+    ASSERT_TRUE(IsBoardGame3(board));
+    QueueBoardMouseMove(board);
+    QueueBoardMouseUp(board, 1);
+    QueueBoardMouseDown(board, 2, 1);
+    QueueBoardMouseDown(board, 0, 2);
+    StepOneFrame();
+
+    std::vector<Call> frame = Calls();
+    frame.erase(frame.begin(), frame.begin() + static_cast<long>(before));
+    std::vector<std::string> lines;
+    for (const Call& call : frame) {
+        std::string line = call.thread + " " + call.entry;
+        for (const std::string& arg : call.args)
+            line += " " + arg;
+        lines.push_back(line);
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  "main LevelUpdate 0.009999999776482582",
+                  "main MouseDown 300 200 2 1",
+                  "main MouseDown 300 200 0 2",
+                  "main MouseUp 300 200 1",
+                  "main MouseMove 300 200",
+              }),
+              lines);
+    EXPECT_FALSE(IsBoardGame3(mApp->mSplash));
+}
+
+TEST_F(BoardFlowTest, CloseRequestsAreDroppedWhileScriptWorkRunsAndReachTheScriptOnceTheLevelRuns)
+{
+    StartGame("gated");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return Recorded("LoadLevel", "gated"); }));
+    EXPECT_TRUE(gScriptBusy);
+    mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+    StepOneFrame();
+    EXPECT_FALSE(Recorded("Shutdown")) << "dropped while the level thread runs the script";
+    EXPECT_TRUE(mApp->mLoadScreen->mVisible) << "the loading screen stays up while the level loads";
+
+    std::ofstream(mGatePath) << "open";
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    EXPECT_FALSE(gScriptBusy);
+    EXPECT_FALSE(mApp->mLoadScreen->mVisible);
+    mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+    StepOneFrame();
+    ASSERT_TRUE(Recorded("Shutdown"));
+
+    mApp.reset();
+    const std::vector<Call> calls = EventCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ("main Shutdown", calls[calls.size() - 3].thread + " " + calls[calls.size() - 3].entry);
+    EXPECT_EQ("main LevelFree", calls[calls.size() - 2].thread + " " + calls[calls.size() - 2].entry)
+        << "the level is freed at exit, before the farewell";
+    EXPECT_EQ("main DeinitGame", calls.back().thread + " " + calls.back().entry);
+}
+
+TEST_F(BoardFlowTest, LevelWhoseLoadLevelRaisesStillStartsAnEmptyRunningLevel)
+{
+    StartGame("broken");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns() && Recorded("LevelUpdate"); }));
+    EXPECT_TRUE(Recorded("LoadLevel", "broken"));
+    EXPECT_FALSE(Recorded("LoadLevelDone", "broken"));
+    EXPECT_TRUE(mApp->mWidgetManager->HasWidget(mApp->mGameBoard));
+    EXPECT_FALSE(gScriptBusy);
+}
+
+TEST_F(BoardFlowTest, LoadAskedForDuringALoadRunsAfterItAndTheLevelStartsOnlyThen)
+{
+    StartGame("again");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns() && Recorded("LevelUpdate"); }));
+    const std::vector<Call> calls = Calls();
+    std::vector<std::string> order;
+    for (const Call& call : calls) {
+        if (call.entry == "LevelFree" || call.entry.rfind("LoadLevel", 0) == 0 || call.entry == "LevelUpdate")
+            order.push_back(call.entry + (call.entry == "LevelUpdate" ? "" : " " + call.args[0]));
+    }
+    ASSERT_GE(order.size(), 7u);
+    order.resize(7);
+    EXPECT_EQ((std::vector<std::string>{
+                  "LevelFree ExtPythonManager",
+                  "LoadLevel again",
+                  "LoadLevelDone again",
+                  "LevelFree ExtPythonManager",
+                  "LoadLevel after",
+                  "LoadLevelDone after",
+                  "LevelUpdate",
+              }),
+              order);
+    EXPECT_EQ("after", mApp->mGameBoard->GetLevelName());
+}
+
+} // namespace
