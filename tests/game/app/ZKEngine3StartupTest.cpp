@@ -178,6 +178,27 @@ TEST_F(ZKEngine3Startup, CloseRequestIsDroppedWhileLoadingOrBusyAndEndsTheLoopAf
     EXPECT_TRUE(app.IsShutdown());
 }
 
+// Loading ends without the game module (as when it fails to import).
+class ZKEngine3WithoutModule : public ZKEngine3 {
+public:
+    void OnLoadingFinished() override { ZKEngine::OnLoadingFinished(); }
+};
+
+TEST_F(ZKEngine3Startup, WithoutAGameModuleACloseAfterLoadingEndsTheProgram)
+{
+    // Nobody would ever accept the close otherwise, and the window could not be closed.
+    ZKEngine3WithoutModule app;
+    HeadlessPresenter* screen = UseHeadless(app);
+    app.Init();
+    app.StartLoadingThread();
+    ASSERT_TRUE(RunUntilLoaded(app));
+    ASSERT_FALSE(app.mScriptDriver.HasModule());
+    screen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+    bool updated = false;
+    EXPECT_FALSE(app.UpdateAppStep(&updated));
+    EXPECT_TRUE(app.IsShutdown());
+}
+
 // Asks to close once the game is up, as a player would.
 class ClosingPresenter : public HeadlessPresenter {
 public:
