@@ -1,9 +1,9 @@
 #include "platform/framework/SexyAppBase.h"
 
 #include "platform/framework/Graphics.h"
+#include "platform/framework/ImageLoader.h"
 #include "platform/framework/InputEvent.h"
 #include "platform/framework/MemoryImage.h"
-#include "platform/framework/ImageLoader.h"
 #include "platform/framework/Presenter.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/framework/WindowPresenter.h"
