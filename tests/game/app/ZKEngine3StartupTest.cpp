@@ -57,6 +57,14 @@ protected:
         return true;
     }
 
+    // A close request, then one loop pass: true when that pass ended the loop.
+    static bool CloseEndsTheLoop(ZKEngine3& app, HeadlessPresenter* screen)
+    {
+        screen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+        bool updated = false;
+        return !app.UpdateAppStep(&updated) && app.IsShutdown();
+    }
+
     static void RunFor(ZKEngine3& app, HeadlessPresenter* screen, int64_t us)
     {
         const int64_t end = screen->NowUs() + us;
@@ -172,10 +180,7 @@ TEST_F(ZKEngine3Startup, CloseRequestIsDroppedWhileLoadingOrBusyAndEndsTheLoopAf
     EXPECT_FALSE(app.IsShutdown());
     gScriptBusy = false;
 
-    screen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
-    bool updated = false;
-    EXPECT_FALSE(app.UpdateAppStep(&updated));
-    EXPECT_TRUE(app.IsShutdown());
+    EXPECT_TRUE(CloseEndsTheLoop(app, screen));
 }
 
 // Loading ends without the game module (as when it fails to import).
@@ -193,10 +198,7 @@ TEST_F(ZKEngine3Startup, WithoutAGameModuleACloseAfterLoadingEndsTheProgram)
     app.StartLoadingThread();
     ASSERT_TRUE(RunUntilLoaded(app));
     ASSERT_FALSE(app.mScriptDriver.HasModule());
-    screen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
-    bool updated = false;
-    EXPECT_FALSE(app.UpdateAppStep(&updated));
-    EXPECT_TRUE(app.IsShutdown());
+    EXPECT_TRUE(CloseEndsTheLoop(app, screen));
 }
 
 // Asks to close once the game is up, as a player would.
