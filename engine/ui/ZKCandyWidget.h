@@ -107,6 +107,9 @@ public:
     void ApplyTreeAlpha(Sexy::Graphics* g) const;
 
     ZKCandyWidget* GetParentWidget() const { return mParentWidget; }
+    // Sets or clears the engine parent link alone (AddChild and RemoveChild keep it otherwise);
+    // for owners that outlive a parent their widget was only made for.
+    void SetParentWidget(ZKCandyWidget* parent);
     ZKEffect* GetEffect() const { return mEffect; }
     const std::vector<ZKEffectChildRecord>& GetEffectChildren() const { return mEffectChildren; }
     bool IsShowPending() const { return mShowPending != 0; }
@@ -139,7 +142,6 @@ private:
     // Activates or deactivates the widget and its visible named children, parents first.
     void WalkVisibleTree(bool activate);
     void ForwardToBoard(int kind, int button, int clicks);
-    void SetParentWidget(ZKCandyWidget* parent);
     void ForgetChild(ZKCandyWidget* child);
     void RefreshTextureGeometry();
 

@@ -38,6 +38,7 @@ ZKCandyWidget3::~ZKCandyWidget3()
 {
     DetachFromParent();
     ReleaseScriptSide();
+    ForgetCreationParent(this);
     delete mHitMask;
 }
 

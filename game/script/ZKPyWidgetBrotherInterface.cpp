@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -17,15 +19,36 @@ namespace {
 thread_local int tCallbackDepth = 0;
 thread_local std::vector<ZKPyWidgetBrotherInterface*> tPendingDestroys;
 
+// Every live script object; level threads make them while the main thread frees others.
+std::mutex gLiveMutex;
+std::set<ZKPyWidgetBrotherInterface*> gLiveObjects;
+
 } // namespace
 
 ZKPyWidgetBrotherInterface::ZKPyWidgetBrotherInterface(PyObject* brother) : mBrother(brother)
 {
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    gLiveObjects.insert(this);
 }
 
 ZKPyWidgetBrotherInterface::~ZKPyWidgetBrotherInterface()
 {
+    {
+        std::lock_guard<std::mutex> lock(gLiveMutex);
+        gLiveObjects.erase(this);
+    }
     ReleaseScriptSide();
+}
+
+void ZKPyWidgetBrotherInterface::ForgetCreationParent(ZKCandyWidget* parent)
+{
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    for (ZKPyWidgetBrotherInterface* object : gLiveObjects) {
+        ZKCandyWidget* widget = object->AsWidget();
+        // Added children go with the parent; only the links of the others are cleared.
+        if (widget != nullptr && widget->GetParentWidget() == parent && widget->GetParent() != parent)
+            widget->SetParentWidget(nullptr);
+    }
 }
 
 void ZKPyWidgetBrotherInterface::ReleaseScriptSide()
@@ -124,15 +147,20 @@ void ZKPyWidgetBrotherInterface::DetachFromParent()
     ZKCandyWidget* widget = AsWidget();
     if (widget == nullptr)
         return;
+    Sexy::WidgetContainer* container = widget->GetParent();
+    if (container == nullptr)
+        return;
+    // Only an added widget is in its engine parent's name map, and then the kit container is
+    // that parent (a link from creation alone may name a parent that is gone).
     ZKCandyWidget* parent = widget->GetParentWidget();
     PyObject* wrapper = GetWrapper();
-    if (parent != nullptr && wrapper != nullptr) {
+    if (parent == container && wrapper != nullptr) {
         const std::string key = MakeChildKey(wrapper);
         if (parent->FindChild(key) == widget)
             parent->RemoveChild(key);
     }
-    if (Sexy::WidgetContainer* container = widget->GetParent())
-        container->RemoveWidget(widget);
+    if (widget->GetParent() != nullptr)
+        widget->GetParent()->RemoveWidget(widget);
 }
 
 void ZKPyWidgetBrotherInterface::Destroy()

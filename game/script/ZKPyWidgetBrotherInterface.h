@@ -54,6 +54,9 @@ public:
     void Destroy();
     // Destroys what "Reset" left for later; nothing while a script callback still runs.
     static void DestroyPending();
+    // Script widgets that were only made for `parent` (never added to it) forget it: it is
+    // going away, and their tree queries must not reach it.
+    static void ForgetCreationParent(ZKCandyWidget* parent);
 
     // Name the script gave the object when it last added it to a parent; for diagnostics.
     std::string mName;

@@ -124,6 +124,15 @@ TEST_F(ScriptWidgets, ChildrenOfADestroyedParentLeaveQuietWrappers)
     EXPECT_EQ(Repr("(c.x, c.Reset())"), "(None, None)");
 }
 
+TEST_F(ScriptWidgets, AWidgetOutlivesTheParentItWasOnlyMadeFor)
+{
+    RunScript("c = engine.CreateWidget(b, w)\nc.visible = 1\nw.visible = 1\n");
+    EXPECT_EQ(Repr("c.visible"), "1");
+    RunScript("w.Reset()");
+    EXPECT_EQ(NativeOf("c")->GetParentWidget(), nullptr);
+    EXPECT_EQ(Repr("(c.visible, c.Reset())"), "(1, None)");
+}
+
 TEST_F(ScriptWidgets, ResetOfAnAttachedChildDetachesItFirst)
 {
     RunScript("c = engine.CreateWidget(b, None)\nw.AddWidget(c, 'child')\n");
