@@ -1,6 +1,9 @@
 // The game's road from the splash to a running level, seen through a game module that records
 // every entry call with the thread it came on (tests/fixtures/board/prog/OrvelleJUX.py).
 #include "engine/core/GameSeam.h"
+#include "engine/core/XmlAccess.h"
+#include "engine/core/ZKDebugSettings.h"
+#include "engine/media/ZKCursorManager.h"
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"
@@ -163,6 +166,8 @@ TEST_F(BoardFlowTest, SplashPagesSkipByKeyAndClickThenInitGameLoadsTheLevelOnWor
     EXPECT_EQ(2u, mApp->mSplash->GetPageCount());
     EXPECT_TRUE(mApp->mSplash->mVisible);
 
+    EXPECT_FALSE(ZKEngine::GetCursorManager()->IsDrawing()) << "no custom cursor over the splash";
+
     mScreen->PushInput(InputEvent::KeyDown(kVirtualKeySpace));
     ASSERT_TRUE(StepUntil([&] { return mApp->mSplash->GetCurrentPage() == 1; }));
     EXPECT_TRUE(mApp->mSplash->mVisible) << "a key skips one page only";
@@ -172,6 +177,7 @@ TEST_F(BoardFlowTest, SplashPagesSkipByKeyAndClickThenInitGameLoadsTheLevelOnWor
     mScreen->PushInput(InputEvent::MouseUp(10, 10, 0, 1));
     ASSERT_TRUE(StepUntil([&] { return LevelRuns() && Recorded("LevelUpdate"); }));
     EXPECT_FALSE(mApp->mSplash->mVisible);
+    EXPECT_TRUE(ZKEngine::GetCursorManager()->IsDrawing());
 
     const std::vector<Call> calls = EventCalls();
     ASSERT_GE(calls.size(), 4u) << Entries(calls);
@@ -299,6 +305,56 @@ TEST_F(BoardFlowTest, LoadAskedForDuringALoadRunsAfterItAndTheLevelStartsOnlyThe
               }),
               order);
     EXPECT_EQ("after", mApp->mGameBoard->GetLevelName());
+}
+
+TEST_F(BoardFlowTest, WithoutSplashPagesTheSplashClosesAtOnceAndStartsTheInitThread)
+{
+    gDebugSettings->NoSplash = true;
+    StartGame("first");
+    gDebugSettings->NoSplash = false;
+    EXPECT_EQ(0u, mApp->mSplash->GetPageCount());
+    EXPECT_TRUE(mApp->mSplash->GetWidgets().empty()) << "no child of the splash is kept";
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    EXPECT_TRUE(Recorded("InitGame"));
+}
+
+TEST_F(BoardFlowTest, InitGameThatStartsNoLevelLeavesTheScriptIdle)
+{
+    StartGame("none");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return Recorded("InitGame") && !gScriptBusy; }));
+    EXPECT_TRUE(mApp->mLoadScreen->mVisible);
+    mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+    StepOneFrame();
+    EXPECT_TRUE(Recorded("Shutdown")) << "a close request is no longer held back for ever";
+}
+
+TEST_F(BoardFlowTest, LoadingSkinShowsExactlyTheNamedPage)
+{
+    StartGame("none");
+    const Dom::Node root = XmlOpenRootElement(std::string(ZK_TEST_FIXTURES) + "/board/load_screen.xml");
+    auto* screen = new ZKBoard_LoadScreen(mApp.get(), root);
+    mApp->mWidgetManager->AddWidget(screen);
+    screen->Show();
+    ZKCandyWidget* pages[] = {screen->FindChild("a"), screen->FindChild("b"), screen->FindChild("c")};
+    ZKCandyWidget* frame = screen->FindChild("frame");
+    ASSERT_TRUE(pages[0] && pages[1] && pages[2] && frame);
+    const auto visible = [&] {
+        return std::vector<bool>{pages[0]->mVisible, pages[1]->mVisible, pages[2]->mVisible, frame->mVisible};
+    };
+    ASSERT_EQ((std::vector<bool>{true, false, false, true}), visible());
+
+    screen->SetLoadingSkin("nosuch");
+    StepOneFrame();
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), visible()) << "an unknown name changes nothing";
+    screen->SetLoadingSkin("frame");
+    StepOneFrame();
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), visible()) << "a child without a picture is no page";
+    screen->SetLoadingSkin("b");
+    StepOneFrame();
+    EXPECT_EQ((std::vector<bool>{false, true, false, true}), visible());
+    mApp->mWidgetManager->RemoveWidget(screen);
+    delete screen;
 }
 
 } // namespace
