@@ -43,7 +43,7 @@ constexpr std::array kEffectFunctions = {
     Control("DlgBigScaleDownAccel", DlgBigScaleDownAccel),
     Control("DlgStampSplash", DlgStampSplash),
     Control("DlgUpgradeBtnBlink", DlgUpgradeBtnBlink),
-    Control("DlgTypeIn", nullptr),
+    Control("DlgTypeIn", DlgTypeIn),
     // The owner's offset, scale point and angle.
     Control("DlgShiftDown", DlgShiftDown),
     Control("DlgShiftDownAccel", DlgShiftDownAccel),

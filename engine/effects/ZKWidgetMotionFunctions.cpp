@@ -8,6 +8,7 @@
 #include "engine/effects/ZKEffectParam.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "engine/ui/ZKIEffect.h"
+#include "engine/ui/ZKText.h"
 
 namespace {
 
@@ -203,6 +204,21 @@ int32_t DlgUpgradeBtnBlink(ZKControlEvent* event)
             alpha = 1.0f - (t - 0.3f) / 0.2f;
     }
     target->SetAlpha(alpha);
+    return 1;
+}
+
+int32_t DlgTypeIn(ZKControlEvent* event)
+{
+    ZKIEffect* target = TargetOf(event);
+    ZKCandyWidget* widget = WidgetOf(event);
+    if (!target || !widget)
+        return 1;
+    target->SetAlpha(1.0f);
+    // Only a text widget can be typed in.
+    if (auto* text = dynamic_cast<ZKText*>(widget)) {
+        const float shown = event->t * float(text->GetText().size());
+        text->SetVisibleChars(EffectTrunc(std::ceil(shown)));
+    }
     return 1;
 }
 

@@ -22,6 +22,8 @@ int32_t DlgSmallScaleDownAccel(ZKControlEvent* event);
 int32_t DlgBigScaleDownAccel(ZKControlEvent* event);
 int32_t DlgStampSplash(ZKControlEvent* event);
 int32_t DlgUpgradeBtnBlink(ZKControlEvent* event);
+// Reveals the owner text widget character by character.
+int32_t DlgTypeIn(ZKControlEvent* event);
 
 // Through the owner's offset, scale point and angle.
 int32_t DlgShiftDown(ZKControlEvent* event);

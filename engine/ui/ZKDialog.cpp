@@ -4,6 +4,7 @@
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKEffect.h"
 #include "engine/media/ZKTexture.h"
+#include "engine/ui/ZKText.h"
 #include "engine/ui/ZKTutorialDialog.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/xml/Node.h"
@@ -26,7 +27,17 @@ ZKCandyWidget* BuildDialog(ZKDialog* parent, const Dom::Node& node)
     return dialog;
 }
 
+// Widgets made with their parent and the engine.
+template <typename Widget>
+ZKCandyWidget* BuildWithEngine(ZKDialog* parent, const Dom::Node& node)
+{
+    auto* widget = new Widget(parent, parent->GetDialogEngine());
+    widget->LoadFromXml(node, parent->GetDialogEngine());
+    return widget;
+}
+
 constexpr ZKWidgetType kWidgetTypes[] = {
+    {"zktext", &BuildWithEngine<ZKText>},
     {"zkdialog", &BuildDialog<ZKDialog>},
     {"zktutorial", &BuildDialog<ZKTutorialDialog>},
 };
