@@ -1,0 +1,103 @@
+// ZKCandyWidget3 itself: its transform about a pivot of its own, its two scales, its pixel hit
+// test and its colour handed down to children.
+#include "game/app/ZKCandyWidget3.h"
+#include "game/app/ZKEngine3.h"
+#include "tests/game/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Point {
+    float x;
+    float y;
+};
+
+Point Map(ZKCandyWidget3& widget, float x, float y)
+{
+    Sexy::Matrix3 m;
+    widget.GetTransform(m);
+    Point p{};
+    m.TransformPoint(x, y, p.x, p.y);
+    return p;
+}
+
+TEST(ZKCandyWidget3, ScalesAndTurnsAboutAPointOfItsOwn)
+{
+    ZKCandyWidget3 widget(nullptr, nullptr);
+    widget.mPosX = 100;
+    widget.mPosY = 100;
+    widget.SetScale(2.0f);
+    EXPECT_FLOAT_EQ(Map(widget, 0, 0).x, 100.0f);
+    EXPECT_FLOAT_EQ(Map(widget, 10, 0).x, 120.0f);
+
+    // The pivot stays where it is; the rest scales about it.
+    widget.SetScalePointX(50);
+    widget.SetScalePointY(50);
+    EXPECT_FLOAT_EQ(Map(widget, 50, 50).x, 150.0f);
+    EXPECT_FLOAT_EQ(Map(widget, 50, 50).y, 150.0f);
+    EXPECT_FLOAT_EQ(Map(widget, 60, 50).x, 170.0f);
+
+    // "scale_x" afterwards changes only the horizontal scale.
+    widget.SetScaleX(3.0f);
+    EXPECT_FLOAT_EQ(Map(widget, 60, 60).x, 180.0f);
+    EXPECT_FLOAT_EQ(Map(widget, 60, 60).y, 170.0f);
+
+    // Positive angles turn counter-clockwise on the screen.
+    widget.SetScale(1.0f);
+    widget.mAngle = 90.0f;
+    const Point turned = Map(widget, 60, 50);
+    EXPECT_NEAR(turned.x, 150.0f, 1e-3);
+    EXPECT_NEAR(turned.y, 140.0f, 1e-3);
+}
+
+TEST(ZKCandyWidget3, KeepsTheFractionOfItsPositionAndFollowsItsParent)
+{
+    ZKCandyWidget3 parent(nullptr, nullptr);
+    ZKCandyWidget3 child(nullptr, &parent);
+    child.mPosX = 10.5;
+    parent.mPosY = 20;
+    EXPECT_FLOAT_EQ(Map(child, 0, 0).x, 10.5f);
+    EXPECT_FLOAT_EQ(Map(child, 0, 0).y, 20.0f);
+}
+
+TEST(ZKCandyWidget3, HandsItsColourDownToItsChildren)
+{
+    ZKCandyWidget3 widget(nullptr, nullptr);
+    widget.SetPackedColor(0x7FFF0080);
+    float r, g, b;
+    widget.GetColorScale(r, g, b);
+    EXPECT_FLOAT_EQ(widget.mAlpha, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(r, 1.0f);
+    EXPECT_FLOAT_EQ(g, 0.0f);
+    EXPECT_FLOAT_EQ(b, 128.0f / 255.0f);
+}
+
+// The sample's cup: china on a transparent ground, 160 by 160.
+class CandyWidget3HitTest : public ::testing::Test {
+protected:
+    widget_test::GameApp mApp;
+    ZKCandyWidget3 mWidget{nullptr, nullptr};
+};
+
+TEST_F(CandyWidget3HitTest, OnlyOpaquePixelsOfItsTexturesTakeTheMouse)
+{
+    EXPECT_FALSE(mWidget.HitTestPoint(70, 95)) << "no textures, no hits";
+    mWidget.AddScriptTexture("img\\cup.png", 0, 0, 160, 160, 0, 1, 1, false);
+    EXPECT_TRUE(mWidget.HitTestPoint(70, 95));
+    EXPECT_FALSE(mWidget.HitTestPoint(5, 5)) << "transparent corner";
+    EXPECT_FALSE(mWidget.HitTestPoint(170, 95)) << "outside the texture";
+    mWidget.mAllowSolidRect = true;
+    EXPECT_TRUE(mWidget.HitTestPoint(5, 5));
+}
+
+TEST_F(CandyWidget3HitTest, AHitMaskAloneDecides)
+{
+    mWidget.AddScriptTexture("img\\cup.png", 0, 0, 160, 160, 0, 1, 1, false);
+    // The steam's picture is transparent where the cup's china is.
+    mWidget.SetHitMask("img\\steam.png", 0, 0, 64, 64, 0, 1, 1, false);
+    EXPECT_FALSE(mWidget.HitTestPoint(70, 95));
+    EXPECT_TRUE(mWidget.HitTestPoint(32, 14));
+}
+
+} // namespace
