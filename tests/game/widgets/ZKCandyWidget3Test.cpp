@@ -1,7 +1,10 @@
 // ZKCandyWidget3 itself: its transform about a pivot of its own, its two scales, its pixel hit
 // test and its colour handed down to children.
 #include "game/app/ZKCandyWidget3.h"
+#include "engine/media/ZKTexture.h"
 #include "game/app/ZKEngine3.h"
+#include "game/script/ZKPyTextureSpec.h"
+#include "tests/game/script/ScriptTestSupport.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +101,31 @@ TEST_F(CandyWidget3HitTest, AHitMaskAloneDecides)
     mWidget.SetHitMask("img\\steam.png", 0, 0, 64, 64, 0, 1, 1, false);
     EXPECT_FALSE(mWidget.HitTestPoint(70, 95));
     EXPECT_TRUE(mWidget.HitTestPoint(32, 14));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParseTextureSpec, TakesATupleOfIdAndRectangleAndLeavesTheSpecOnAnythingElse)
+{
+    script_test::CapturedStderr err;
+    ZKTextureSpec spec;
+    ZKPythonObject good = widget_test::Eval("('cup', 1, 2.9, 30, 40)");
+    EXPECT_TRUE(ParseTextureSpec(good, spec));
+    EXPECT_EQ(spec.mImageId, "cup");
+    EXPECT_EQ(spec.mV, 2);
+    EXPECT_EQ(spec.mHeight, 40);
+
+    const char* refused[] = {"['lamp', 0, 0, 1, 1]", "('lamp', 0, 0, 1)", "('lamp', 'x', 0, 1, 1)",
+                             "None"};
+    for (const char* expression : refused) {
+        ZKPythonObject bad = widget_test::Eval(expression);
+        EXPECT_FALSE(ParseTextureSpec(bad, spec)) << expression;
+        EXPECT_EQ(spec.mImageId, "cup") << expression;
+        EXPECT_EQ(spec.mWidth, 30) << expression;
+    }
+    EXPECT_NE(err.Text().find("not a tuple"), std::string::npos);
 }
 
 } // namespace
