@@ -81,6 +81,7 @@ public:
     bool IsEmpty();
 
     int32_t GetFrame() const { return mFrame; }
+    void SetFrame(int32_t frame) { mFrame = frame; }
     int32_t GetFrameCount() const { return static_cast<int32_t>(mFrames.size()); }
 
 private:

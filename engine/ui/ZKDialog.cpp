@@ -4,11 +4,13 @@
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKEffect.h"
 #include "engine/media/ZKTexture.h"
+#include "engine/ui/ZKButton.h"
 #include "engine/ui/ZKText.h"
 #include "engine/ui/ZKTutorialDialog.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/xml/Node.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -36,7 +38,18 @@ ZKCandyWidget* BuildWithEngine(ZKDialog* parent, const Dom::Node& node)
     return widget;
 }
 
+// A button listens through its dialog and gets an id no other button of the run has.
+ZKCandyWidget* BuildButton(ZKDialog* parent, const Dom::Node& node)
+{
+    static std::atomic<int32_t> lastId{0};
+    auto* button = new ZKButton(parent, 0, parent);
+    button->SetId(++lastId);
+    button->LoadFromXml(node, parent->GetDialogEngine());
+    return button;
+}
+
 constexpr ZKWidgetType kWidgetTypes[] = {
+    {"zkbutton", &BuildButton},
     {"zktext", &BuildWithEngine<ZKText>},
     {"zkdialog", &BuildDialog<ZKDialog>},
     {"zktutorial", &BuildDialog<ZKTutorialDialog>},
