@@ -4,6 +4,7 @@
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKEffect.h"
+#include "engine/effects/ZKParticleRegistry.h"
 #include "engine/level/ZKBoard_Game.h"
 #include "engine/media/ZKCursorManager.h"
 #include "engine/media/ZKFont.h"
@@ -42,6 +43,7 @@ ZKEngine::ZKEngine()
     mFontRegistry = new ZKFont();
     mLocTable = new ZKTextTable();
     mKeyTable = new ZKTextTable();
+    mParticleRegistry = new ZKParticleRegistry();
     // Hidden like every engine widget, it covers nothing until LockWidgets.
     gWidgetsLockDialog = new ZKDialog(nullptr, this);
     gWidgetsLockDialog->Resize(0, 0, 800, 600);
@@ -61,6 +63,9 @@ ZKEngine::~ZKEngine()
     delete mLocTable;
     mLocTable = nullptr;
     gWidgetsLockDialog = nullptr;
+    // Systems still alive (a script's) find no registry from here on and unregister nowhere.
+    delete mParticleRegistry;
+    mParticleRegistry = nullptr;
     delete mImageRegistry;
     mImageRegistry = nullptr;
     delete mFontRegistry;
@@ -184,6 +189,11 @@ ZKTextTable* ZKEngine::GetLocTable()
 ZKTextTable* ZKEngine::GetKeyTable()
 {
     return gEngine ? gEngine->mKeyTable : nullptr;
+}
+
+ZKParticleRegistry* ZKEngine::GetParticleRegistry()
+{
+    return gEngine ? gEngine->mParticleRegistry : nullptr;
 }
 
 Sexy::Font* GetFont(const std::string& name)

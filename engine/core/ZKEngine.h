@@ -12,6 +12,7 @@ class PakInterface;
 class ZKCursorManager;
 class ZKFont;
 class ZKImageRegistry;
+class ZKParticleRegistry;
 class ZKTextTable;
 
 // The engine's application object: the working folder and the data packs, the engine's
@@ -46,6 +47,7 @@ public:
     static ZKFont* GetFontRegistry();
     static ZKTextTable* GetLocTable();
     static ZKTextTable* GetKeyTable();
+    static ZKParticleRegistry* GetParticleRegistry();
 
 protected:
     ZKCursorManager* mCursorManager = nullptr;
@@ -54,6 +56,7 @@ protected:
     ZKFont* mFontRegistry = nullptr;
     ZKTextTable* mLocTable = nullptr;
     ZKTextTable* mKeyTable = nullptr;
+    ZKParticleRegistry* mParticleRegistry = nullptr;
 
 private:
     // Relative paths such as "cfg\ui.xml" resolve against the executable's folder, whatever

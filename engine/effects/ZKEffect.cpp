@@ -1,7 +1,9 @@
 #include "engine/effects/ZKEffect.h"
 
 #include "engine/core/XmlAccess.h"
+#include "engine/effects/ZKEffectParam.h"
 #include "engine/effects/ZKEffectsDiagnostic.h"
+#include "engine/effects/ZKParticleSystem.h"
 
 namespace {
 
@@ -68,6 +70,11 @@ ZKEffect::ZKEffect() = default;
 
 ZKEffect::~ZKEffect()
 {
+    // The particle functions create these systems for this effect alone; deleting them also
+    // takes them out of the particle registry.
+    for (const int32_t key : {EFFECT_PARAM_PARTICLES_1, EFFECT_PARAM_PARTICLES_2, EFFECT_PARAM_PARTICLES_3,
+                              EFFECT_PARAM_PARTICLES_4})
+        delete static_cast<ZKParticleSystem*>(GetParam(key));
     mParams.clear();
     mTimers.clear();
     mMessages.clear();

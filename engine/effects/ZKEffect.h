@@ -23,7 +23,8 @@ class ZKIEffect;
 class ZKEffect {
 public:
     ZKEffect();
-    // Deletes the timelines; the parameter values belong to others and are left alone.
+    // Deletes the timelines and the particle systems under EFFECT_PARAM_PARTICLES_1 to _4; the
+    // other parameter values belong to others and are left alone.
     virtual ~ZKEffect();
     ZKEffect(const ZKEffect&) = delete;
     ZKEffect& operator=(const ZKEffect&) = delete;

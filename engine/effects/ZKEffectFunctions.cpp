@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/effects/ZKParticleFunctions.h"
 #include "engine/effects/ZKSpriteFunctions.h"
 #include "engine/effects/ZKWidgetMotionFunctions.h"
 
@@ -65,7 +66,7 @@ constexpr std::array kEffectFunctions = {
     Control("DlgSlideRightAccelGirl", DlgSlideRightAccelGirl),
     Control("DlgSlideFromRightAccelGirl", DlgSlideFromRightAccelGirl),
     Control("DlgSetCenterScalePoint", DlgSetCenterScalePoint),
-    Control("SparklingStar", nullptr),
+    Control("SparklingStar", SparklingStar),
     Control("Rotate360", Rotate360),
     // Sprite items.
     Control("EffectBlinkHP", EffectBlinkHP),
@@ -92,12 +93,12 @@ constexpr std::array kEffectFunctions = {
     Control("WindowFadeOut", WindowFadeOut),
     Control("WindowReset", WindowReset),
     // Particle systems and the full-screen lock.
-    Control("FuncOnGoalExpertPSEffect", nullptr),
-    Effect("FuncOnWorkerWorkingPSEffect", nullptr),
-    Effect("RenderPSFunc", nullptr),
-    Effect("StopPSFunc", nullptr),
-    Either("WidgetsLock", nullptr, nullptr),
-    Either("WidgetsUnlock", nullptr, nullptr),
+    Control("FuncOnGoalExpertPSEffect", FuncOnGoalExpertPSEffect),
+    Effect("FuncOnWorkerWorkingPSEffect", FuncOnWorkerWorkingPSEffect),
+    Effect("RenderPSFunc", RenderPSFunc),
+    Effect("StopPSFunc", StopPSFunc),
+    Either("WidgetsLock", WidgetsLock, WidgetsLock),
+    Either("WidgetsUnlock", WidgetsUnlock, WidgetsUnlock),
 };
 
 static_assert(kEffectFunctions.size() == 66);

@@ -8,6 +8,7 @@
 #include "engine/effects/ZKEffectParam.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "engine/ui/ZKIEffect.h"
+#include "platform/framework/RandomFloat.h"
 #include "engine/ui/ZKText.h"
 
 namespace {
@@ -337,6 +338,21 @@ int32_t DlgSetCenterScalePoint(ZKControlEvent* event)
         scalePoint->x = EffectTrunc(widget->mPosWidth / 2 + widget->mPosX);
         scalePoint->y = EffectTrunc(widget->mPosHeight / 2 + widget->mPosY);
     }
+    return 1;
+}
+
+// A random place for the star inside an 800 by 600 area, scaled about its own centre there.
+int32_t SparklingStar(ZKControlEvent* event)
+{
+    ZKEffectPoint* offset = OffsetOf(event);
+    auto* scalePoint = ParamOf<ZKEffectPoint>(event, EFFECT_PARAM_SCALE_POINT);
+    const ZKCandyWidget* widget = WidgetOf(event);
+    if (!offset || !scalePoint || !widget)
+        return 1;
+    offset->x = EffectTrunc(Sexy::RandomFloat(static_cast<float>(800 - widget->mWidth)));
+    offset->y = EffectTrunc(Sexy::RandomFloat(static_cast<float>(600 - widget->mHeight)));
+    scalePoint->x = widget->mWidth / 2 + offset->x;
+    scalePoint->y = widget->mHeight / 2 + offset->y;
     return 1;
 }
 

@@ -46,4 +46,6 @@ int32_t DlgSlideLeftAccel400M(ZKControlEvent* event);
 int32_t DlgSlideRightAccelGirl(ZKControlEvent* event);
 int32_t DlgSlideFromRightAccelGirl(ZKControlEvent* event);
 int32_t DlgSetCenterScalePoint(ZKControlEvent* event);
+// Draws from the framework's random numbers, not the engine's seeded sequence.
+int32_t SparklingStar(ZKControlEvent* event);
 int32_t Rotate360(ZKControlEvent* event);

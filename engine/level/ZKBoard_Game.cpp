@@ -3,6 +3,7 @@
 #include "engine/core/GameSeam.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/core/ZKTextTable.h"
+#include "engine/effects/ZKParticleRegistry.h"
 #include "engine/level/ZKGameTime.h"
 #include "platform/framework/WidgetManager.h"
 
@@ -97,6 +98,8 @@ void ZKBoard_Game::StartLevel()
     mNextBoardStage = 0;
     ResetGameTime();
     mClickedObjects.clear();
+    if (ZKParticleRegistry* particles = ZKEngine::GetParticleRegistry())
+        particles->ResetAll();
     mMoney = 0;
     AddMoney(0);
     OnLevelStart();

@@ -5,6 +5,7 @@
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKEffect.h"
 #include "engine/effects/ZKEffectParam.h"
+#include "engine/effects/ZKParticleRegistry.h"
 #include "engine/media/ZKTexture.h"
 #include "platform/framework/Color.h"
 #include "platform/framework/Graphics.h"
@@ -453,6 +454,10 @@ void ZKCandyWidget::Update()
         RefreshTextureGeometry();
     for (auto& [layer, texture] : mTextures)
         texture->Update(dt);
+    if (mEffect != nullptr) {
+        if (ZKParticleRegistry* particles = ZKEngine::GetParticleRegistry())
+            particles->Update(mEffect, dt);
+    }
     Invalidate();
 }
 
