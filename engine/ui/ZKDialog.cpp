@@ -4,6 +4,8 @@
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKEffect.h"
 #include "engine/media/ZKTexture.h"
+#include "engine/ui/ZKAnim.h"
+#include "engine/ui/ZKBar.h"
 #include "engine/ui/ZKButton.h"
 #include "engine/ui/ZKText.h"
 #include "engine/ui/ZKTutorialDialog.h"
@@ -38,6 +40,15 @@ ZKCandyWidget* BuildWithEngine(ZKDialog* parent, const Dom::Node& node)
     return widget;
 }
 
+// Widgets made with their parent alone, loaded with the engine.
+template <typename Widget>
+ZKCandyWidget* BuildLoadedWithEngine(ZKDialog* parent, const Dom::Node& node)
+{
+    auto* widget = new Widget(parent);
+    widget->LoadFromXml(node, parent->GetDialogEngine());
+    return widget;
+}
+
 // A button listens through its dialog and gets an id no other button of the run has.
 ZKCandyWidget* BuildButton(ZKDialog* parent, const Dom::Node& node)
 {
@@ -52,6 +63,8 @@ constexpr ZKWidgetType kWidgetTypes[] = {
     {"zkbutton", &BuildButton},
     {"zktext", &BuildWithEngine<ZKText>},
     {"zkdialog", &BuildDialog<ZKDialog>},
+    {"zkbar", &BuildLoadedWithEngine<ZKBar>},
+    {"zkanim", &BuildLoadedWithEngine<ZKAnim>},
     {"zktutorial", &BuildDialog<ZKTutorialDialog>},
 };
 
