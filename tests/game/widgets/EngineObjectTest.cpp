@@ -1,4 +1,8 @@
 // The engine object "ExtPythonManager" as the game's scripts use it.
+#include "game/app/ZKBoard_Game3.h"
+#include "game/app/ZKCandyWidget3.h"
+#include "game/app/ZKEngine3.h"
+#include "platform/framework/WidgetManager.h"
 #include "platform/os/DebugOutput.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
@@ -8,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using script_test::CapturedStderr;
@@ -94,6 +99,76 @@ TEST(EngineObject, FactoriesRefuseParentsThatAreNoLiveWidgets)
                     "           engine.CreateWidget(None))\n"));
     EXPECT_EQ(Repr("refused"), "(None, None, None)");
     EXPECT_NE(err.Text().find("live script widget"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The engine object's widgets on a game board of their own.
+class EngineObjectOnBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mBoard->Resize(0, 0, 1024, 768);
+        mBoard->SetVisible(true);
+        mApp.Get().mWidgetManager->AddWidget(mBoard.get());
+        ASSERT_TRUE(RunScript("class Brother:\n    pass\n"
+                              "b = Brother()\n"
+                              "w = engine.CreateWidget(b, None)\n"));
+    }
+    void TearDown() override
+    {
+        RunScript("w.Reset()");
+        mApp.Get().mWidgetManager->RemoveWidget(mBoard.get());
+    }
+
+    widget_test::GameApp mApp;
+    std::unique_ptr<ZKBoard_Game3> mBoard = std::make_unique<ZKBoard_Game3>();
+};
+
+TEST_F(EngineObjectOnBoard, AddWidgetPutsLiveScriptWidgetsOnTheBoardOnly)
+{
+    CapturedStderr err;
+    ASSERT_TRUE(RunScript("added = (engine.AddWidget(5, 'n'), engine.AddWidget(b, 'n'),\n"
+                          "         engine.AddWidget(w, 'counter'))\n"));
+    EXPECT_EQ(Repr("added"), "(None, None, None)");
+    ASSERT_EQ(mBoard->GetWidgets().size(), 1u);
+    EXPECT_EQ(widget_test::NativeOf("w")->GetParent(), mBoard.get());
+    EXPECT_EQ(widget_test::NativeOf("w")->mName, "counter");
+
+    // Removing detaches without destroying; a second time changes nothing.
+    RunScript("engine.RemoveWidget(w)\nengine.RemoveWidget(w)\n");
+    EXPECT_TRUE(mBoard->GetWidgets().empty());
+    EXPECT_EQ(Repr("w.x"), "0.0");
+}
+
+TEST_F(EngineObjectOnBoard, MouseWidgetIsTheBrotherOfTheScriptWidgetUnderTheMouse)
+{
+    RunScript("w.width = 100\nw.height = 100\nw.visible = 1\nengine.AddWidget(w, 'spot')\n");
+    Sexy::WidgetManager* manager = mApp.Get().mWidgetManager;
+    manager->MouseMove(50, 50);
+    EXPECT_EQ(Repr("engine.mouse_widget"), "None") << "no mouse input until allowed";
+
+    RunScript("w.allow_mouse = 1");
+    manager->MouseMove(51, 50);
+    EXPECT_EQ(Repr("engine.mouse_widget"), "None") << "no textures: never hit";
+
+    RunScript("w.allow_solid_rect = 1");
+    manager->MouseMove(52, 50);
+    EXPECT_EQ(Repr("engine.mouse_widget is b"), "True");
+    EXPECT_EQ(Repr("w.hover"), "1");
+
+    RunScript("w.Reset()");
+    EXPECT_EQ(Repr("engine.mouse_widget"), "None");
+}
+
+TEST_F(EngineObjectOnBoard, LoadLevelWithAnIntPrintsTheErrorAndStartsNoLoad)
+{
+    CapturedStderr err;
+    EXPECT_EQ(Repr("engine.LoadLevel(5)"), "None");
+    EXPECT_NE(err.Text().find("TypeError"), std::string::npos);
+    EXPECT_FALSE(mBoard->mLevelLoading);
 }
 
 } // namespace

@@ -51,10 +51,19 @@ ZKCandyWidget3* NativeOf(const std::string& expression)
     return object != nullptr ? dynamic_cast<ZKCandyWidget3*>(object->AsWidget()) : nullptr;
 }
 
-GameApp::GameApp() : mApp(std::make_unique<ZKEngine3>())
+GameApp::GameApp()
 {
+    BindEngineObject();
+    mApp = std::make_unique<ZKEngine3>();
+    mAppHost = gExtPythonManager;
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp()
+{
+    // The application stops the host it made; the tests' own host serves the scripts again.
+    gExtPythonManager = mAppHost;
+    mApp.reset();
+    script_test::Host();
+}
 
 } // namespace widget_test

@@ -9,6 +9,7 @@
 class ZKCandyWidget;
 class ZKCandyWidget3;
 class ZKEngine3;
+class ZKExtPythonManager;
 
 namespace widget_test {
 
@@ -29,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<ZKEngine3> mApp;
+    ZKExtPythonManager* mAppHost = nullptr;
 };
 
 } // namespace widget_test
