@@ -99,6 +99,9 @@ void ZKBoard_Game3::CallDebugAction()
 
 void ZKBoard_Game3::OnLevelLoaded()
 {
+    // A load asked for since the last one finished goes first; this one completes after it.
+    if (StartPendingLevelThread())
+        return;
     ZKEngine* engine = GetEngine();
     engine->mLoadingThrottle = false;
     JoinLevelThread();
@@ -140,30 +143,40 @@ std::string ZKBoard_Game3::GetLevelName() const
 
 void ZKBoard_Game3::LoadLevel(const std::string& levelName)
 {
-    ZKEngine* engine = GetEngine();
     // Counted from the request on, so a close request can never slip in before the level
     // thread's first script call.
     BeginScriptWork();
     {
         std::lock_guard<std::mutex> guard(mLoadMutex);
         mLevelName = levelName;
-        ++mOutstandingLoads;
-        // Cleared before the loading flag is raised: the main thread completes a load when it
-        // sees both, and must not take the flag left over from the last load for this one.
-        engine->mLoadingThreadCompleted = false;
-        mLevelLoading = true;
-    }
-    // The name joins the level thread's work only once the board is out of the widget manager.
-    engine->RunOnMainThread([this, levelName] {
-        DetachForLoad();
-        std::lock_guard<std::mutex> guard(mLoadMutex);
+        // A level thread that is still running takes the name before it ends.
         mPendingLevels.push_back(levelName);
-    });
-    engine->mLoadingThrottle = true;
+    }
+    GetEngine()->RunOnMainThread([this] { DetachForLoad(); });
+    GetEngine()->mLoadingThrottle = true;
+}
+
+void ZKBoard_Game3::DropPendingLoads()
+{
+    size_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> guard(mLoadMutex);
+        dropped = mPendingLevels.size();
+        mPendingLevels.clear();
+    }
+    for (; dropped > 0; --dropped)
+        EndScriptWork();
 }
 
 void ZKBoard_Game3::DetachForLoad()
 {
+    {
+        // Asked for on a worker thread, the load may have run and been completed before this
+        // pass came round; the level it started stays.
+        std::lock_guard<std::mutex> guard(mLoadMutex);
+        if (mPendingLevels.empty() && !mLevelThreadRunning)
+            return;
+    }
     Sexy::WidgetManager* manager = GetEngine()->mWidgetManager;
     if (manager != nullptr && manager->HasWidget(this)) {
         Hide();
@@ -204,16 +217,26 @@ void ZKBoard_Game3::DeliverQueuedMouse()
     }
 }
 
-void ZKBoard_Game3::StartPendingLevelThread()
+bool ZKBoard_Game3::StartPendingLevelThread()
 {
+    ZKEngine* engine = GetEngine();
     std::lock_guard<std::mutex> guard(mLoadMutex);
     if (mLevelThreadRunning || mPendingLevels.empty())
-        return;
+        return false;
+    // The scene is handed to the level thread only once it is out of the widget manager; the
+    // detaching was posted with the request and runs at the start of a loop pass.
+    if (engine->mWidgetManager != nullptr && engine->mWidgetManager->HasWidget(this))
+        return false;
     // A finished thread's handle; it has nothing left to do but return.
     if (mLevelThread.joinable())
         mLevelThread.join();
+    // Cleared before the loading flag is raised: the main thread completes a load when it sees
+    // both, and must not take the flag of the load before for this one.
+    engine->mLoadingThreadCompleted = false;
+    mLevelLoading = true;
     mLevelThreadRunning = true;
     mLevelThread = std::thread([this] { LevelThreadMain(); });
+    return true;
 }
 
 void ZKBoard_Game3::LevelThreadMain()
@@ -224,19 +247,13 @@ void ZKBoard_Game3::LevelThreadMain()
             std::lock_guard<std::mutex> guard(mLoadMutex);
             if (mPendingLevels.empty()) {
                 mLevelThreadRunning = false;
-                // A load asked for but not yet handed over keeps the level from starting.
-                if (mOutstandingLoads == 0)
-                    GetEngine()->mLoadingThreadCompleted = true;
+                GetEngine()->mLoadingThreadCompleted = true;
                 return;
             }
             levelName = mPendingLevels.front();
             mPendingLevels.pop_front();
         }
         RunLoadLevel(levelName);
-        {
-            std::lock_guard<std::mutex> guard(mLoadMutex);
-            --mOutstandingLoads;
-        }
         EndScriptWork();
     }
 }

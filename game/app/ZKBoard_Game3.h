@@ -32,9 +32,9 @@ struct ZKBoardMouseDown {
 // Level loads run on a level thread that calls the script's "LevelFree" and "LoadLevel" while
 // the board is detached; the main thread completes them. The level thread is always started on
 // the main thread, after the frame's script calls and once the board is out of the widget
-// manager, so its script code never overlaps a callback there. Loads asked for while one is
-// under way run after it, in order, on the same level thread, and the level starts only once
-// the last of them has finished.
+// manager, so its script code never overlaps a callback there; the loading flags are raised
+// when it starts. Loads asked for while one is under way run after it, in order, and the level
+// starts only once the last of them has finished.
 class ZKBoard_Game3 : public ZKBoard_Game {
 public:
     ZKBoard_Game3();
@@ -72,6 +72,9 @@ public:
     void RunFrameScriptStep();
     // Collects a level thread that has ended; nothing while one runs.
     void JoinLevelThread();
+    // At exit, once the loop has stopped: forgets the loads that never got their thread, and
+    // the script work counted for them.
+    void DropPendingLoads();
 
     std::string GetLevelName() const;
 
@@ -83,7 +86,8 @@ private:
     void ReloadDebugModule();
     void CallDebugAction();
     void DetachForLoad();
-    void StartPendingLevelThread();
+    // True when it started the level thread for the loads asked for.
+    bool StartPendingLevelThread();
     void LevelThreadMain();
     void RunLoadLevel(const std::string& levelName);
     void DeliverQueuedMouse();
@@ -94,11 +98,10 @@ private:
     std::string mLevelName;
 
     // Guards the level name, the pending names, the thread state and the hand-over of the
-    // loading-completed flag between the starters and the level thread.
+    // loading-completed flag between the main thread and the level thread.
     mutable std::mutex mLoadMutex;
-    // Names handed to the level thread, and the loads asked for that have not finished.
+    // The loads asked for whose level thread has not taken them yet, oldest first.
     std::deque<std::string> mPendingLevels;
-    int mOutstandingLoads = 0;
     bool mLevelThreadRunning = false;
     std::thread mLevelThread;
 };

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -355,6 +357,34 @@ TEST_F(BoardFlowTest, LoadingSkinShowsExactlyTheNamedPage)
     EXPECT_EQ((std::vector<bool>{false, true, false, true}), visible());
     mApp->mWidgetManager->RemoveWidget(screen);
     delete screen;
+}
+
+TEST_F(BoardFlowTest, ExitWhileALoadWaitsForItsThreadFreesTheLevelAndEnds)
+{
+    StartGame("first");
+    SkipSplash();
+    // No loop pass from here on: the load that InitGame asks for never gets its level thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mApp->mGameBoard->GetLevelName() != "first" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ("first", mApp->mGameBoard->GetLevelName());
+
+    // A tear-down that waits for ever fails the program instead of hanging it.
+    std::promise<void> done;
+    std::thread watchdog([finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            std::fprintf(stderr, "the application never finished its tear-down\n");
+            std::_Exit(1);
+        }
+    });
+    mApp.reset();
+    done.set_value();
+    watchdog.join();
+    std::vector<std::string> entries;
+    for (const Call& call : Calls())
+        entries.push_back(call.thread == "main" ? "main " + call.entry : call.entry);
+    EXPECT_EQ((std::vector<std::string>{"InitGame", "main LevelFree", "main DeinitGame"}), entries);
+    EXPECT_FALSE(gScriptBusy);
 }
 
 } // namespace
