@@ -7,6 +7,7 @@
 #include "engine/ui/ZKAnim.h"
 #include "engine/ui/ZKBar.h"
 #include "engine/ui/ZKButton.h"
+#include "engine/ui/ZKCheckBox.h"
 #include "engine/ui/ZKText.h"
 #include "engine/ui/ZKTutorialDialog.h"
 #include "platform/framework/WidgetManager.h"
@@ -49,6 +50,15 @@ ZKCandyWidget* BuildLoadedWithEngine(ZKDialog* parent, const Dom::Node& node)
     return widget;
 }
 
+// Widgets made with their parent alone and loaded from their element alone.
+template <typename Widget>
+ZKCandyWidget* BuildLoaded(ZKDialog* parent, const Dom::Node& node)
+{
+    auto* widget = new Widget(parent);
+    widget->LoadFromXml(node);
+    return widget;
+}
+
 // A button listens through its dialog and gets an id no other button of the run has.
 ZKCandyWidget* BuildButton(ZKDialog* parent, const Dom::Node& node)
 {
@@ -64,6 +74,7 @@ constexpr ZKWidgetType kWidgetTypes[] = {
     {"zktext", &BuildWithEngine<ZKText>},
     {"zkdialog", &BuildDialog<ZKDialog>},
     {"zkbar", &BuildLoadedWithEngine<ZKBar>},
+    {"zkcheckbox", &BuildLoaded<ZKCheckBox>},
     {"zkanim", &BuildLoadedWithEngine<ZKAnim>},
     {"zktutorial", &BuildDialog<ZKTutorialDialog>},
 };
