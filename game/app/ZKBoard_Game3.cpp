@@ -3,16 +3,15 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKEngine.h"
-#include "engine/core/ZKSpinLockGuard.h"
 #include "engine/level/ZKGameTime.h"
 #include "game/app/ZKEngine3.h"
+#include "game/app/ZKHostScriptLock.h"
 #include "game/app/ZKScriptBusy.h"
 #include "game/script/ZKExtPythonManager.h"
 #include "game/script/ZKPythonObject.h"
 #include "game/script/ZKScriptDriver.h"
 #include "platform/framework/WidgetManager.h"
 
-#include <optional>
 
 ZKBoard_Game3* gBoardGame3 = nullptr;
 
@@ -49,9 +48,7 @@ ZKBoard_Game3::~ZKBoard_Game3()
 
 void ZKBoard_Game3::Update()
 {
-    std::optional<ZKSpinLockGuard> hostLock;
-    if (gExtPythonManager != nullptr)
-        hostLock.emplace(gExtPythonManager->ScriptLock());
+    ZKHostScriptLock hostLock;
     ZKBoard_Game::Update();
 }
 
@@ -260,9 +257,7 @@ void ZKBoard_Game3::LevelThreadMain()
 
 void ZKBoard_Game3::RunLoadLevel(const std::string& levelName)
 {
-    std::optional<ZKSpinLockGuard> hostLock;
-    if (gExtPythonManager != nullptr)
-        hostLock.emplace(gExtPythonManager->ScriptLock());
+    ZKHostScriptLock hostLock;
     if (!IsGameModuleLoaded())
         return;
     FreeLevel();

@@ -2,16 +2,14 @@
 
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKEngine.h"
-#include "engine/core/ZKSpinLockGuard.h"
 #include "engine/media/ZKCursorManager.h"
 #include "game/app/InitThread.h"
 #include "game/app/ScreenPage.h"
+#include "game/app/ZKHostScriptLock.h"
 #include "game/app/ZKScriptBusy.h"
-#include "game/script/ZKExtPythonManager.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/WidgetManager.h"
 
-#include <optional>
 
 ZKBoard_Splash::ZKBoard_Splash(ZKEngine* engine, const Dom::Node& root)
     : ZKDialog(nullptr, engine)
@@ -64,9 +62,7 @@ void ZKBoard_Splash::Activate()
 
 void ZKBoard_Splash::Deactivate()
 {
-    std::optional<ZKSpinLockGuard> hostLock;
-    if (gExtPythonManager != nullptr)
-        hostLock.emplace(gExtPythonManager->ScriptLock());
+    ZKHostScriptLock hostLock;
     ZKDialog::Deactivate();
     if (ZKCursorManager* cursors = ZKEngine::GetCursorManager())
         cursors->EnableDrawing();
