@@ -8,6 +8,7 @@
 #include "engine/ui/ZKBar.h"
 #include "engine/ui/ZKButton.h"
 #include "engine/ui/ZKCheckBox.h"
+#include "engine/ui/ZKSlider.h"
 #include "engine/ui/ZKText.h"
 #include "engine/ui/ZKTutorialDialog.h"
 #include "platform/framework/WidgetManager.h"
@@ -75,6 +76,7 @@ constexpr ZKWidgetType kWidgetTypes[] = {
     {"zkdialog", &BuildDialog<ZKDialog>},
     {"zkbar", &BuildLoadedWithEngine<ZKBar>},
     {"zkcheckbox", &BuildLoaded<ZKCheckBox>},
+    {"zkslider", &BuildLoadedWithEngine<ZKSlider>},
     {"zkanim", &BuildLoadedWithEngine<ZKAnim>},
     {"zktutorial", &BuildDialog<ZKTutorialDialog>},
 };
