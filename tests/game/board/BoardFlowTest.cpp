@@ -244,6 +244,36 @@ TEST_F(BoardFlowTest, QueuedMouseEventsReachTheScriptPressesThenReleasesThenMove
     EXPECT_FALSE(IsBoardGame3(mApp->mSplash));
 }
 
+TEST_F(BoardFlowTest, PressOnAWidgetBelowTheBoardReachesTheScriptAtTheScreenPosition)
+{
+    StartGame("first");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    auto* child = new ZKCandyWidget(mApp->mGameBoard);
+    mApp->mGameBoard->AddChild("target", child);
+    child->Resize(100, 100, 50, 50);
+    child->SetVisible(true);
+    StepOneFrame();
+    const size_t before = Calls().size();
+
+    mScreen->PushInput(InputEvent::MouseDown(120, 130, 0, 1));
+    mScreen->PushInput(InputEvent::MouseUp(120, 130, 0, 1));
+    StepOneFrame();
+    std::vector<std::string> lines;
+    const std::vector<Call> calls = Calls();
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (calls[i].entry == "LevelUpdate")
+            continue;
+        std::string line = calls[i].entry;
+        for (const std::string& arg : calls[i].args)
+            line += " " + arg;
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("MouseDown 120 130 0 1", lines[0]);
+    EXPECT_EQ("MouseUp 120 130 0", lines[1]);
+}
+
 TEST_F(BoardFlowTest, CloseRequestsAreDroppedWhileScriptWorkRunsAndReachTheScriptOnceTheLevelRuns)
 {
     StartGame("gated");
