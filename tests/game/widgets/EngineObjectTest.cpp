@@ -163,6 +163,22 @@ TEST_F(EngineObjectOnBoard, MouseWidgetIsTheBrotherOfTheScriptWidgetUnderTheMous
     EXPECT_EQ(Repr("engine.mouse_widget"), "None");
 }
 
+TEST_F(EngineObjectOnBoard, ACallbackThatResetsItsOwnParentLeavesTheUpdateWalkWhole)
+{
+    CapturedStderr err;
+    RunScript("c = engine.CreateWidget(b, None)\n"
+              "w.AddWidget(c, 'child')\n"
+              "engine.AddWidget(w, 'parent')\n"
+              "def reset_parent(ms):\n"
+              "    w.Reset()\n"
+              "    c.x = 1\n"
+              "c.update_fn = reset_parent\n");
+    mApp.Get().mWidgetManager->UpdateFrame();
+    mApp.Get().mWidgetManager->UpdateFrame();
+    EXPECT_TRUE(mBoard->GetWidgets().empty());
+    EXPECT_EQ(Repr("(w.x, c.x, c.Reset())"), "(None, None, None)");
+}
+
 TEST_F(EngineObjectOnBoard, LoadLevelWithAnIntPrintsTheErrorAndStartsNoLoad)
 {
     CapturedStderr err;
