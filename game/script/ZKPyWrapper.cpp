@@ -120,6 +120,11 @@ PyObject* ScriptReset(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
+PyObject* ScriptDoNothing(PyObject* self, PyObject* args)
+{
+    Py_RETURN_NONE;
+}
+
 ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self)
 {
     ZKPyWidgetBrotherInterface* object = reinterpret_cast<ZKPyWrapper*>(self)->mObject;

@@ -62,6 +62,8 @@ ZKPyWidgetBrotherInterface* GetLiveWidgetWrapper(PyObject* object);
 PyObject* FindScriptMethod(PyMethodDef* table, PyObject* self, PyObject* name);
 // "Reset", the same for every script type: destroys the native object; None.
 PyObject* ScriptReset(PyObject* self, PyObject* args);
+// A method kept for the game's scripts that takes any arguments and does nothing; None.
+PyObject* ScriptDoNothing(PyObject* self, PyObject* args);
 // The native object of a wrapper whose method runs; null after a script-stack report when the
 // object is gone.
 ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self);

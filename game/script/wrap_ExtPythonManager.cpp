@@ -266,12 +266,6 @@ PyObject* Shutdown(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
-// The engine object's particle-system calls are kept for old scripts and do nothing.
-PyObject* DoNothing(PyObject* self, PyObject* args)
-{
-    Py_RETURN_NONE;
-}
-
 // In the order of the original table; the factories of the other widget types, sound, music,
 // volumes, screen mode and profiles join as those parts of the engine arrive.
 PyMethodDef gMethods[] = {
@@ -288,8 +282,9 @@ PyMethodDef gMethods[] = {
     {"WriteLog", WriteLog, METH_VARARGS, nullptr},
     {"Shutdown", Shutdown, METH_VARARGS, nullptr},
     {"SetLoadingSkin", SetLoadingSkin, METH_VARARGS, nullptr},
-    {"CreatePS", DoNothing, METH_VARARGS, nullptr},
-    {"RemovePS", DoNothing, METH_VARARGS, nullptr},
+    // The engine object's particle-system calls are kept for old scripts and do nothing.
+    {"CreatePS", ScriptDoNothing, METH_VARARGS, nullptr},
+    {"RemovePS", ScriptDoNothing, METH_VARARGS, nullptr},
     {"ImgCachePush", ImgCachePush, METH_VARARGS, nullptr},
     {"ImgCachePop", ImgCachePop, METH_VARARGS, nullptr},
     {"ImgCacheReset", ImgCacheReset, METH_VARARGS, nullptr},

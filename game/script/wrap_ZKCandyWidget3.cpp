@@ -153,12 +153,6 @@ PyObject* SetMaskWidget(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
-// Particle systems stay with their widget until their own "Reset".
-PyObject* RemovePS(PyObject* self, PyObject* args)
-{
-    Py_RETURN_NONE;
-}
-
 PyMethodDef gMethods[] = {
     {"Reset", ScriptReset, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
@@ -169,7 +163,8 @@ PyMethodDef gMethods[] = {
     {"BringToBack", BringToBack, METH_VARARGS, nullptr},
     {"LoadTexture", LoadTexture, METH_VARARGS, nullptr},
     {"SetMaskWidget", SetMaskWidget, METH_VARARGS, nullptr},
-    {"RemovePS", RemovePS, METH_VARARGS, nullptr},
+    // Particle systems stay with their widget until their own "Reset".
+    {"RemovePS", ScriptDoNothing, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
