@@ -7,6 +7,9 @@
 #include "engine/level/ZKGameTime.h"
 #include "platform/framework/WidgetManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 ZKBoard_Game* gGameBoard = nullptr;
@@ -154,9 +157,9 @@ int ZKBoard_Game::AddMoney(int amount)
 {
     if (mStaged && amount < 0)
         amount = 0;
-    mMoney += amount;
-    if (mMoney < 0)
-        mMoney = 0;
+    // Summed wide so that a huge gain stops at the largest total instead of wrapping.
+    const int64_t total = static_cast<int64_t>(mMoney) + amount;
+    mMoney = static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
     OnMoneyChanged();
     // Texts show it through their %money% key.
     if (ZKTextTable* keys = ZKEngine::GetKeyTable())

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,7 @@ TEST_F(BoardGameTest, MoneyNeverGoesBelowZeroAndStagedLevelsNeverLoseIt)
         {false, 3, 4, 7},
         {true, 3, 4, 7},
         {false, 10, -4, 6},
+        {false, 5, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "staged " << c.staged << " " << c.start << " + " << c.amount);
