@@ -1,6 +1,7 @@
 // Frame costs of the drawing paths the game uses most, each beside the cost of
 // copying one whole 1024x768 frame (the memory floor) measured in the same run.
 // The process keeps to one processor, as the game does.
+#include "FrameCopyBaseline.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/SysFont.h"
@@ -46,39 +47,9 @@ void MakeBackground(MemoryImage& background)
         background.GetBits()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
 }
 
-// Microseconds to copy one frame, best of many copies.
-double FrameCopyMicroseconds()
-{
-    static const double result = [] {
-        std::vector<uint32_t> from(kWidth * kHeight, 0x12345678u), to(kWidth * kHeight);
-        double best = 1e9;
-        for (int i = 0; i < 200; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            std::memcpy(to.data(), from.data(), from.size() * 4);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-        }
-        return best;
-    }();
-    return result;
-}
-
 void Report(benchmark::State& state)
 {
     state.counters["frame_copy_us"] = FrameCopyMicroseconds();
-}
-
-void BM_FrameCopy(benchmark::State& state)
-{
-    std::vector<uint32_t> from(kWidth * kHeight, 0x12345678u), to(kWidth * kHeight);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state);
 }
 
 void BM_OpaqueBackground(benchmark::State& state)

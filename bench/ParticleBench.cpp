@@ -1,6 +1,7 @@
 // Frame costs of the particle systems: emitting, ageing and drawing a screenful of particles per
 // 10 ms step, beside the cost of copying one whole 1024x768 frame (the memory floor) measured in
 // the same run. The process keeps to one processor, as the game does.
+#include "FrameCopyBaseline.h"
 #include "engine/core/GameSeam.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKParticleFunctions.h"
@@ -11,41 +12,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kWidth = kBaselineFrameWidth;
+constexpr int kHeight = kBaselineFrameHeight;
 
 // A 32x32 soft white dot.
 const std::string kStarImage =
     (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/particles/star.png").lexically_normal().string();
-
-// Microseconds to copy one frame, best of many copies.
-double FrameCopyMicroseconds()
-{
-    static const double result = [] {
-        std::vector<uint32_t> from(kWidth * kHeight, 0x12345678u), to(kWidth * kHeight);
-        double best = 1e9;
-        for (int i = 0; i < 200; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            std::memcpy(to.data(), from.data(), from.size() * 4);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-        }
-        return best;
-    }();
-    return result;
-}
 
 // The big goal stars, as many as the argument at once, over the middle of the screen.
 ZKParticleSystemDesc BurstDesc(int alive)
@@ -74,16 +52,6 @@ void Report(benchmark::State& state, const ZKParticleSystem& system)
 {
     state.counters["alive"] = static_cast<double>(system.GetParticles().size());
     state.counters["frame_copy_us"] = FrameCopyMicroseconds();
-}
-
-void BM_FrameCopy(benchmark::State& state)
-{
-    std::vector<uint32_t> from(kWidth * kHeight, 0x12345678u), to(kWidth * kHeight);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
 }
 
 // Ageing, moving, colouring, dying and emitting: one widget update's worth.
