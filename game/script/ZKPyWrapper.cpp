@@ -2,6 +2,7 @@
 
 #include "engine/core/GameSeam.h"
 #include "game/script/ZKPyWidgetBrotherInterface.h"
+#include "game/script/ZKPythonObject.h"
 
 #include <cstring>
 #include <vector>
@@ -110,6 +111,24 @@ ZKPyWidgetBrotherInterface* GetLiveWidgetWrapper(PyObject* object)
     if (type == nullptr || !type->IsWidgetType())
         return nullptr;
     return reinterpret_cast<ZKPyWrapper*>(object)->mObject;
+}
+
+ZKPyWidgetBrotherInterface* WidgetArgument(PyObject* object, const char* method, bool quietWhenGone)
+{
+    ZKPyWrapperType* type = ZKPyWrapperType::Of(object);
+    if (type == nullptr || !type->IsWidgetType()) {
+        PyErr_Format(PyExc_TypeError, "%s: a script widget is needed, not %.50s", method,
+                     Py_TYPE(object)->tp_name);
+        PrintPythonError(true);
+        return nullptr;
+    }
+    ZKPyWidgetBrotherInterface* widget = reinterpret_cast<ZKPyWrapper*>(object)->mObject;
+    if (widget == nullptr && !quietWhenGone) {
+        ScriptFullTraceback();
+        PyErr_Format(PyExc_ValueError, "%s: the widget was reset", method);
+        PrintPythonError(true);
+    }
+    return widget;
 }
 
 PyObject* ScriptReset(PyObject* self, PyObject* args)

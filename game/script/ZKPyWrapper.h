@@ -57,6 +57,12 @@ private:
 // wrapper of another kind, or a dead one).
 ZKPyWidgetBrotherInterface* GetLiveWidgetWrapper(PyObject* object);
 
+// The live script widget a method was handed, or null. Anything that is no script widget is
+// reported on the interpreter's standard error stream, as is a widget that is gone (after a
+// script-stack report), unless `quietWhenGone`.
+ZKPyWidgetBrotherInterface* WidgetArgument(PyObject* object, const char* method,
+                                           bool quietWhenGone = false);
+
 // A bound method of `self` from the table (ended by a null name), or null with the attribute
 // error below set. Shared by every script type of the engine.
 PyObject* FindScriptMethod(PyMethodDef* table, PyObject* self, PyObject* name);

@@ -47,13 +47,9 @@ bool ParentArgument(PyObject* object, ZKCandyWidget*& parent)
     parent = nullptr;
     if (object == Py_None)
         return true;
-    ZKPyWidgetBrotherInterface* owner = GetLiveWidgetWrapper(object);
-    if (owner == nullptr) {
-        PyErr_Format(PyExc_TypeError, "the parent must be None or a live script widget, not %.50s",
-                     Py_TYPE(object)->tp_name);
-        PrintPythonError(true);
+    ZKPyWidgetBrotherInterface* owner = WidgetArgument(object, "CreateWidget");
+    if (owner == nullptr)
         return false;
-    }
     parent = owner->AsWidget();
     return true;
 }
@@ -80,15 +76,6 @@ PyObject* CreateWidget(PyObject* self, PyObject* args)
     return BindNew(new ZKCandyWidget3(brother, parent), ZKCandyWidget3::ScriptType());
 }
 
-// The widget argument of "AddWidget" and "RemoveWidget": a live script widget, else nothing.
-ZKPyWidgetBrotherInterface* BoardChild(PyObject* object)
-{
-    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
-    if (child == nullptr && ZKPyWrapperType::Of(object) != nullptr)
-        ScriptFullTraceback();
-    return child;
-}
-
 PyObject* AddWidget(PyObject* self, PyObject* args)
 {
     ZKScriptArgs reader(args);
@@ -96,7 +83,7 @@ PyObject* AddWidget(PyObject* self, PyObject* args)
     const char* name;
     if (!reader.ParseOrPrint("Os", &object, &name))
         Py_RETURN_NONE;
-    ZKPyWidgetBrotherInterface* child = BoardChild(object);
+    ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "AddWidget");
     if (child != nullptr && gGameBoard != nullptr)
         AddScriptChild(gGameBoard, child, name);
     Py_RETURN_NONE;
@@ -107,7 +94,7 @@ PyObject* RemoveWidget(PyObject* self, PyObject* args)
     PyObject* object;
     if (!ZKScriptArgs(args).ParseOrPrint("O", &object))
         Py_RETURN_NONE;
-    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
+    ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "RemoveWidget", true);
     if (child != nullptr && gGameBoard != nullptr)
         RemoveScriptChild(gGameBoard, child);
     Py_RETURN_NONE;

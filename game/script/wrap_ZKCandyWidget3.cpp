@@ -21,19 +21,6 @@ ZKCandyWidget3* LiveWidget(PyObject* self)
     return static_cast<ZKCandyWidget3*>(LiveObjectOrReport(self));
 }
 
-// The live widget wrapper named by a method's argument. A wrapper whose widget is gone is
-// reported; any other object is passed over in silence.
-ZKPyWidgetBrotherInterface* ChildArgument(PyObject* object)
-{
-    ZKPyWrapperType* type = ZKPyWrapperType::Of(object);
-    if (type == nullptr || !type->IsWidgetType())
-        return nullptr;
-    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(object);
-    if (child == nullptr)
-        ScriptFullTraceback();
-    return child;
-}
-
 PyObject* AddWidget(PyObject* self, PyObject* args)
 {
     PyObject* childObject;
@@ -42,7 +29,7 @@ PyObject* AddWidget(PyObject* self, PyObject* args)
     if (!reader.ParseOrPrint("Os", &childObject, &name))
         Py_RETURN_NONE;
     ZKCandyWidget3* widget = LiveWidget(self);
-    ZKPyWidgetBrotherInterface* child = ChildArgument(childObject);
+    ZKPyWidgetBrotherInterface* child = WidgetArgument(childObject, "AddWidget");
     if (widget != nullptr && child != nullptr)
         AddScriptChild(widget, child, name);
     Py_RETURN_NONE;
@@ -54,7 +41,7 @@ PyObject* RemoveWidget(PyObject* self, PyObject* args)
     if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
         Py_RETURN_NONE;
     ZKCandyWidget3* widget = LiveWidget(self);
-    ZKPyWidgetBrotherInterface* child = GetLiveWidgetWrapper(childObject);
+    ZKPyWidgetBrotherInterface* child = WidgetArgument(childObject, "RemoveWidget", true);
     if (widget != nullptr && child != nullptr)
         RemoveScriptChild(widget, child);
     Py_RETURN_NONE;
@@ -102,7 +89,8 @@ PyObject* Reorder(PyObject* self, PyObject* args, bool toFront)
     if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
         Py_RETURN_NONE;
     ZKCandyWidget3* widget = LiveWidget(self);
-    ZKPyWidgetBrotherInterface* child = ChildArgument(childObject);
+    ZKPyWidgetBrotherInterface* child =
+        WidgetArgument(childObject, toFront ? "BringToFront" : "BringToBack");
     if (widget == nullptr || child == nullptr || !widget->HasWidget(child->AsWidget()))
         Py_RETURN_NONE;
     if (toFront)
@@ -129,7 +117,7 @@ PyObject* LoadTexture(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
-// Takes a live widget wrapper, or None to drop the mask; anything else is refused.
+// Takes a live script widget, or None to drop the mask; anything else is refused.
 PyObject* SetMaskWidget(PyObject* self, PyObject* args)
 {
     PyObject* maskObject;
@@ -142,14 +130,8 @@ PyObject* SetMaskWidget(PyObject* self, PyObject* args)
         widget->SetMaskWidget(nullptr);
         Py_RETURN_NONE;
     }
-    ZKPyWidgetBrotherInterface* mask = GetLiveWidgetWrapper(maskObject);
-    if (mask == nullptr) {
-        PyErr_Format(PyExc_TypeError, "SetMaskWidget: a live script widget is needed, not %.50s",
-                     Py_TYPE(maskObject)->tp_name);
-        PrintPythonError(true);
-        Py_RETURN_NONE;
-    }
-    widget->SetMaskWidget(mask->AsWidget());
+    if (ZKPyWidgetBrotherInterface* mask = WidgetArgument(maskObject, "SetMaskWidget"))
+        widget->SetMaskWidget(mask->AsWidget());
     Py_RETURN_NONE;
 }
 

@@ -98,7 +98,8 @@ TEST(EngineObject, FactoriesRefuseParentsThatAreNoLiveWidgets)
                     "refused = (engine.CreateWidget(None, p), engine.CreateWidget(None, 'x'),\n"
                     "           engine.CreateWidget(None))\n"));
     EXPECT_EQ(Repr("refused"), "(None, None, None)");
-    EXPECT_NE(err.Text().find("live script widget"), std::string::npos);
+    EXPECT_NE(err.Text().find("CreateWidget: the widget was reset"), std::string::npos);
+    EXPECT_NE(err.Text().find("a script widget is needed, not str"), std::string::npos);
 }
 
 } // namespace

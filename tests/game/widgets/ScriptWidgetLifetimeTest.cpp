@@ -166,6 +166,9 @@ TEST_F(ScriptWidgets, AddAndRemoveWidgetTakeOnlyLiveScriptWidgets)
                     "results = (w.AddWidget(fake, 'fake'), w.AddWidget(5, 'int'), w.AddWidget(None, 'n'),\n"
                     "           w.AddWidget(c, 'one'), w.AddWidget(c, 'two'), w.RemoveWidget(fake))\n"));
     EXPECT_EQ(Repr("results"), "(None, None, None, None, None, None)");
+    // A class that borrows the type's name is still no script widget, and says so.
+    EXPECT_NE(err.Text().find("AddWidget: a script widget is needed, not ZKPyCandyWidget3"),
+              std::string::npos);
     ASSERT_EQ(mWidget->GetWidgets().size(), 1u);
     EXPECT_EQ(NativeOf("c")->mName, "two");
 
