@@ -85,8 +85,10 @@ bool ZKParticleSystem::SetDesc(const ZKParticleSystemDesc* desc)
     ReleaseAll();
     mEmissionTime = 0.0f;
     mDesc = *desc;
-    if (!CheckColorKeys(mDesc))
+    if (!CheckColorKeys(mDesc)) {
+        mLimit = 0;
         return false;
+    }
     const float wanted = std::ceil(mDesc.life_time * mDesc.born_speed);
     // Negative, infinite or absurd products (life or rate never meant that way) are clamped.
     mLimit = std::isnan(wanted) ? 0 : std::clamp(EffectTrunc(wanted), 0, kMaxParticleLimit);

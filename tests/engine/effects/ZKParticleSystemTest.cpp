@@ -120,9 +120,12 @@ TEST_F(ParticleSystemTest, UnusableColourKeysAreRefusedAndTheSystemStaysInert)
         desc.key_count = int32_t(c.ages.size());
         for (size_t i = 0; i < c.ages.size(); ++i)
             desc.keys[i].age = c.ages[i];
-        ZKParticleSystem system(nullptr, this);
+        const ZKParticleSystemDesc earlier = PlainDesc();
+        ZKParticleSystem system(&earlier, this);
+        ASSERT_NE(system.GetPool(), nullptr);
         EXPECT_FALSE(system.SetDesc(&desc)) << c.why;
         EXPECT_EQ(system.GetPool(), nullptr) << c.why;
+        EXPECT_EQ(system.GetLimit(), 0) << c.why;
         EXPECT_EQ(system.GetDesc().key_count, desc.key_count) << "the copy is kept";
         system.Play();
         Step(system, 100);
