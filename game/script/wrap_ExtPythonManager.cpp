@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -130,8 +131,14 @@ PyObject* SetCursor(PyObject* self, PyObject* args)
     const char* mode;
     if (!reader.ParseOrPrint("s", &mode))
         Py_RETURN_NONE;
-    if (ZKCursorManager* cursors = ZKEngine::GetCursorManager())
-        cursors->SetCursor(mode);
+    // The pointer belongs to the window: a script on a worker thread has it changed on the
+    // main thread, at the start of its next loop pass.
+    ZKEngine3* engine = EngineOf(self);
+    if (engine != nullptr && ZKEngine::GetCursorManager() != nullptr)
+        engine->RunOnMainThread([cursorMode = std::string(mode)] {
+            if (ZKCursorManager* cursors = ZKEngine::GetCursorManager())
+                cursors->SetCursor(cursorMode);
+        });
     Py_RETURN_NONE;
 }
 

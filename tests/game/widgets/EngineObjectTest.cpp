@@ -1,4 +1,6 @@
 // The engine object "ExtPythonManager" as the game's scripts use it.
+#include "engine/core/ZKEngine.h"
+#include "engine/core/ZKTextTable.h"
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKCandyWidget3.h"
 #include "game/app/ZKEngine3.h"
@@ -186,6 +188,37 @@ TEST_F(EngineObjectOnBoard, LoadLevelWithAnIntPrintsTheErrorAndStartsNoLoad)
     EXPECT_EQ(Repr("engine.LoadLevel(5)"), "None");
     EXPECT_NE(err.Text().find("TypeError"), std::string::npos);
     EXPECT_FALSE(mBoard->mLevelLoading);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineObjectTexts, KeysTakeNumbersLocalisedAndWideTextsAndClear)
+{
+    widget_test::GameApp app;
+    ZKEngine::GetLocTable()->SetText("greeting", u"Welcome to the café");
+    ASSERT_TRUE(RunScript("engine.SetKeyInt('score', -42)\n"
+                          "engine.SetKeyText('name', 'Zoë ☕')\n"
+                          "engine.SetKeyLoc('title', 'greeting')\n"
+                          "engine.SetKeyLoc('missing', 'no such text')\n"
+                          "engine.SetKeyText('gone', 'x')\n"
+                          "engine.ClearKey('gone')\n"));
+    ZKTextTable* keys = ZKEngine::GetKeyTable();
+    EXPECT_EQ(keys->GetText("score"), u"-42");
+    EXPECT_EQ(keys->GetText("name"), u"Zoë ☕");
+    EXPECT_EQ(keys->GetText("title"), u"Welcome to the café");
+    EXPECT_EQ(keys->GetText("missing"), u"");
+    EXPECT_EQ(keys->GetText("gone"), u"");
+    // Two ids the table does not hold both read as the empty text.
+    EXPECT_EQ(Repr("(engine.CompareLoc('greeting', 'greeting'), engine.CompareLoc('greeting', 'x'),"
+                   " engine.CompareLoc('x', 'y'))"),
+              "(True, False, True)");
+    CapturedStderr err;
+    EXPECT_EQ(Repr("(engine.SetKeyInt('score'), engine.SetKeyText('name', b'narrow'))"),
+              "(None, None)");
+    EXPECT_EQ(keys->GetText("score"), u"-42");
+    EXPECT_NE(err.Text().find("TypeError"), std::string::npos);
 }
 
 } // namespace
