@@ -10,6 +10,9 @@
 #include "engine/media/ZKFont.h"
 #include "engine/media/ZKImageCache.h"
 #include "engine/media/ZKImageRegistry.h"
+#include "engine/media/ZKMusicManager.h"
+#include "engine/media/ZKSoundDevice.h"
+#include "engine/media/ZKSoundManager.h"
 #include "engine/ui/ZKDialog.h"
 #include "platform/framework/PakInterface.h"
 #include "platform/framework/WidgetManager.h"
@@ -40,6 +43,10 @@ ZKEngine::ZKEngine()
     // The cursor manager draws from the image registry, so the registry comes first.
     mImageRegistry = new ZKImageRegistry(this);
     mCursorManager = new ZKCursorManager(this, mImageRegistry);
+    // Sound stays off until Init starts it.
+    gSoundDevice = new ZKSoundDevice();
+    mSoundManager = new ZKSoundManager();
+    mMusicManager = new ZKMusicManager();
     mFontRegistry = new ZKFont();
     mLocTable = new ZKTextTable();
     mKeyTable = new ZKTextTable();
@@ -62,6 +69,13 @@ ZKEngine::~ZKEngine()
     mKeyTable = nullptr;
     delete mLocTable;
     mLocTable = nullptr;
+    // The managers take their fades off the sound library's thread; the device stops it last.
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    delete mMusicManager;
+    mMusicManager = nullptr;
+    delete gSoundDevice;
+    gSoundDevice = nullptr;
     gWidgetsLockDialog = nullptr;
     // Systems still alive (a script's) find no registry from here on and unregister nowhere.
     delete mParticleRegistry;
@@ -101,6 +115,8 @@ void ZKEngine::Init()
     zk::os::SeedCRandom(static_cast<uint32_t>(std::time(nullptr)));
     // Read once, before the loading thread builds the first screens from it.
     LoadEffectsDocument();
+    // Without an output device the game runs silent.
+    InitSound(nullptr);
 }
 
 void ZKEngine::LoadResources()
@@ -114,6 +130,8 @@ void ZKEngine::LoadConfigurationFile()
     // A missing or broken file reports itself and reads as an empty configuration.
     const Dom::Node root = XmlOpenRootElement("cfg\\cfg.xml");
     // The music streams are read before the sound definitions.
+    mMusicManager->LoadFromXml(root);
+    mSoundManager->LoadFromXml(root);
 }
 
 void ZKEngine::LoadUiFile()
@@ -152,11 +170,13 @@ void ZKEngine::CompleteLevelLoad()
 void ZKEngine::GotFocus()
 {
     Sexy::SexyAppBase::GotFocus();
+    PauseAllSound(false);
 }
 
 void ZKEngine::LostFocus()
 {
     Sexy::SexyAppBase::LostFocus();
+    PauseAllSound(true);
 }
 
 void ZKEngine::DrawAfterWidgets(Sexy::Graphics* g)
@@ -179,6 +199,16 @@ ZKImageRegistry* ZKEngine::GetImageRegistry()
 ZKFont* ZKEngine::GetFontRegistry()
 {
     return gEngine ? gEngine->mFontRegistry : nullptr;
+}
+
+ZKSoundManager* ZKEngine::GetSoundManager()
+{
+    return gEngine ? gEngine->mSoundManager : nullptr;
+}
+
+ZKMusicManager* ZKEngine::GetMusicManager()
+{
+    return gEngine ? gEngine->mMusicManager : nullptr;
 }
 
 ZKTextTable* ZKEngine::GetLocTable()

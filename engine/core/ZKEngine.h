@@ -12,6 +12,8 @@ class PakInterface;
 class ZKCursorManager;
 class ZKFont;
 class ZKImageRegistry;
+class ZKMusicManager;
+class ZKSoundManager;
 class ZKParticleRegistry;
 class ZKTextTable;
 
@@ -44,6 +46,8 @@ public:
     // The managers of the one engine (null without one); callable from any thread.
     static ZKCursorManager* GetCursorManager();
     static ZKImageRegistry* GetImageRegistry();
+    static ZKSoundManager* GetSoundManager();
+    static ZKMusicManager* GetMusicManager();
     static ZKFont* GetFontRegistry();
     static ZKTextTable* GetLocTable();
     static ZKTextTable* GetKeyTable();
@@ -53,6 +57,8 @@ protected:
     ZKCursorManager* mCursorManager = nullptr;
     Sexy::PakInterface* mPakInterface = nullptr;
     ZKImageRegistry* mImageRegistry = nullptr;
+    ZKSoundManager* mSoundManager = nullptr;
+    ZKMusicManager* mMusicManager = nullptr;
     ZKFont* mFontRegistry = nullptr;
     ZKTextTable* mLocTable = nullptr;
     ZKTextTable* mKeyTable = nullptr;

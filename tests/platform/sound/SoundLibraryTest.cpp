@@ -1,4 +1,5 @@
 #include "platform/sound/SoundLibrary.h"
+#include "platform/sound/TestAudioDriver.h"
 #include "platform/support/DebugOutputCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -84,6 +86,7 @@ class SoundLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        UseTestAudioDriver();
         zk::sound::UseManualWorkerClock(true);
         ASSERT_GE(SQUALL_Init(nullptr), 0);
         SQUALL_SetFileCallbacks(OpenFixture, SeekFixture, ReadFixture, CloseFixture);
@@ -409,9 +412,7 @@ TEST_F(SoundLibrary, RemovingAWorkerFromAnotherThreadWaitsForItsRunningCallback)
 TEST_F(SoundLibrary, WithoutADeviceTheLibraryReportsFailureAndEveryCallIsHarmless)
 {
     SQUALL_Free();
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto noDriver = std::make_unique<NoAudioDriver>();
     DebugOutputCapture output;
     EXPECT_EQ(SQUALL_GetNumDevice(), 0);
     EXPECT_LT(SQUALL_Init(nullptr), 0);
@@ -423,9 +424,6 @@ TEST_F(SoundLibrary, WithoutADeviceTheLibraryReportsFailureAndEveryCallIsHarmles
     SQUALL_ChannelGroup_SetVolume(1, 50);
     SQUALL_Stop();
     SQUALL_Free();
-    if (previous)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    noDriver.reset();
     ASSERT_GE(SQUALL_Init(nullptr), 0);
 }
