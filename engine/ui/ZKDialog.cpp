@@ -8,6 +8,8 @@
 #include "engine/ui/ZKBar.h"
 #include "engine/ui/ZKButton.h"
 #include "engine/ui/ZKCheckBox.h"
+#include "engine/ui/ZKList.h"
+#include "engine/ui/ZKScrollBar.h"
 #include "engine/ui/ZKSlider.h"
 #include "engine/ui/ZKText.h"
 #include "engine/ui/ZKTutorialDialog.h"
@@ -75,6 +77,8 @@ constexpr ZKWidgetType kWidgetTypes[] = {
     {"zktext", &BuildWithEngine<ZKText>},
     {"zkdialog", &BuildDialog<ZKDialog>},
     {"zkbar", &BuildLoadedWithEngine<ZKBar>},
+    {"zklist", &BuildLoadedWithEngine<ZKList>},
+    {"zkscroll", &BuildLoadedWithEngine<ZKScrollBar>},
     {"zkcheckbox", &BuildLoaded<ZKCheckBox>},
     {"zkslider", &BuildLoadedWithEngine<ZKSlider>},
     {"zkanim", &BuildLoadedWithEngine<ZKAnim>},
