@@ -65,12 +65,6 @@ ZKPyWrapperType* ZKPyWrapperType::Of(PyObject* object)
     return nullptr;
 }
 
-void ZKPyWrapperType::ReadyAll()
-{
-    for (ZKPyWrapperType* type : KnownTypes())
-        type->Ready();
-}
-
 void ZKPyWrapper::Dealloc(PyObject* self)
 {
     reinterpret_cast<ZKPyWrapper*>(self)->mObject = nullptr;

@@ -42,8 +42,6 @@ public:
 
     // The script type of an object, or null when it is no wrapper of ours.
     static ZKPyWrapperType* Of(PyObject* object);
-    // Readies every type known so far; the host does this once when the interpreter starts.
-    static void ReadyAll();
 
 private:
     PyTypeObject mType;
