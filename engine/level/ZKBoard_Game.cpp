@@ -5,6 +5,7 @@
 #include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKParticleRegistry.h"
 #include "engine/level/ZKGameTime.h"
+#include "engine/media/ZKSoundManager.h"
 #include "platform/framework/WidgetManager.h"
 
 #include <algorithm>
@@ -186,5 +187,7 @@ void ZKBoard_Game::Shutdown()
 
 void ZKBoard_Game::ClickObject(ZKLevelObject* object)
 {
+    if (ZKSoundManager* sounds = ZKEngine::GetSoundManager())
+        sounds->Play("click");
     mClickedObjects.push_back(object);
 }
