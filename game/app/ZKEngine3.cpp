@@ -43,8 +43,13 @@ ZKEngine3::ZKEngine3()
 ZKEngine3::~ZKEngine3()
 {
     WaitForLoadingThread();
-    while (gScriptBusy.load())
+    while (gScriptBusy.load()) {
+        // A load asked for as the loop stopped never gets its thread; its share of the script
+        // work would keep the flag set for ever.
+        if (mGameBoard != nullptr)
+            mGameBoard->DropPendingLoads();
         std::this_thread::sleep_for(kBusyWaitStep);
+    }
     if (mGameBoard != nullptr) {
         mGameBoard->Shutdown();
         if (mWidgetManager->HasWidget(mGameBoard))
