@@ -1,9 +1,9 @@
 #!/bin/sh
 # Plays the sample game under Xvfb: skips the two splash pages with clicks, waits for the cafe
 # level that the game module builds from script widgets, serves the cup with a click on its
-# china (the order lamp turns from red to green on the screen), opens and closes the pause
-# panel, then closes the window and expects the script's "Shutdown" to end the program with
-# status 0. $1: the executable.
+# china (the order lamp turns from red to green on the screen), opens the pause panel (only its
+# own widgets animate while the escape-menu flag is set) and closes it, then closes the window
+# and expects the script's "Shutdown" to end the program with status 0. $1: the executable.
 set -eu
 . "$(cd "$(dirname "$0")" && pwd)/support/session.sh"
 
@@ -28,6 +28,20 @@ pixel_is() {
         else if (want == "warm") ok = r > b + 20 && r > g;
         else if (want == "dark") ok = r < 90 && g < 90 && b < 110 && b >= r;
         exit ok ? 0 : 1 }'
+}
+
+# A checksum of the window's pixels in the rectangle x y width height.
+region() {
+    import -window "$window" "$work/region.png" 2>/dev/null || return 1
+    convert "$work/region.png" -crop "$3x$4+$1+$2" +repage rgb:- | md5sum
+}
+
+# True when the rectangle changes within half a second: something in it turns.
+turns() {
+    before=$(region "$@") || return 1
+    sleep 0.5
+    after=$(region "$@") || return 1
+    [ "$before" != "$after" ]
 }
 
 click() {
@@ -57,9 +71,14 @@ wait_for 5 pixel_is 848 168 green || fail "the order lamp did not turn green: $(
 click 110 64
 wait_for 10 logged "paused" || fail "the pause button did not answer"
 wait_for 5 pixel_is 320 270 dark || fail "the pause panel is not on the screen: $(pixel 320 270)"
+# Under the escape menu only the panel's widgets are called each update: its clock hand turns,
+# the steam above the cup (seen through the panel) stands still.
+turns 472 344 80 80 || fail "the pause panel's clock hand does not turn"
+! turns 480 290 64 50 || fail "the steam turns under the escape menu"
 click 512 384
 wait_for 10 logged "resumed" || fail "the pause panel did not answer"
 wait_for 5 pixel_is 320 270 warm || fail "the pause panel stayed: $(pixel 320 270)"
+wait_for 5 turns 480 290 64 50 || fail "the steam did not turn again"
 
 # Closing the window asks the script, whose "Shutdown" ends the program.
 close_window
