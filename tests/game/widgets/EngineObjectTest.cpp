@@ -1,6 +1,7 @@
 // The engine object "ExtPythonManager" as the game's scripts use it.
 #include "engine/core/ZKEngine.h"
 #include "engine/core/ZKTextTable.h"
+#include "engine/media/ZKImageCache.h"
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKCandyWidget3.h"
 #include "game/app/ZKEngine3.h"
@@ -219,6 +220,24 @@ TEST(EngineObjectTexts, KeysTakeNumbersLocalisedAndWideTextsAndClear)
               "(None, None)");
     EXPECT_EQ(keys->GetText("score"), u"-42");
     EXPECT_NE(err.Text().find("TypeError"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineObjectImageCache, GroupsPinImagesUntilPoppedOrReset)
+{
+    widget_test::GameApp app;
+    ASSERT_TRUE(RunScript("engine.ImgCachePush('level', 'img\\\\cup.png')\n"
+                          "engine.ImgCachePush('level', 'img\\\\steam.png')\n"
+                          "engine.ImgCachePop('level', 'img\\\\cup.png')\n"));
+    ASSERT_EQ(gImageCache.count("level"), 1u);
+    EXPECT_EQ(gImageCache["level"].size(), 1u);
+    EXPECT_EQ(gImageCache["level"].count("img\\steam.png"), 1u);
+    RunScript("engine.ImgCacheReset('level')");
+    EXPECT_TRUE(gImageCache["level"].empty());
+    ZKImageCache::Clear();
 }
 
 } // namespace
