@@ -8,6 +8,7 @@
 #include "engine/ui/ZKBar.h"
 #include "engine/ui/ZKButton.h"
 #include "engine/ui/ZKCheckBox.h"
+#include "engine/ui/ZKEditWidget.h"
 #include "engine/ui/ZKList.h"
 #include "engine/ui/ZKScrollBar.h"
 #include "engine/ui/ZKSlider.h"
@@ -81,6 +82,7 @@ constexpr ZKWidgetType kWidgetTypes[] = {
     {"zkscroll", &BuildLoadedWithEngine<ZKScrollBar>},
     {"zkcheckbox", &BuildLoaded<ZKCheckBox>},
     {"zkslider", &BuildLoadedWithEngine<ZKSlider>},
+    {"zkedit", &BuildLoaded<ZKEditWidget>},
     {"zkanim", &BuildLoadedWithEngine<ZKAnim>},
     {"zktutorial", &BuildDialog<ZKTutorialDialog>},
 };

@@ -10,6 +10,8 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DebugOutput.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -341,6 +343,23 @@ void SexyAppBase::JoinLoadingThread()
 {
     if (mLoadingThread.joinable())
         mLoadingThread.join();
+}
+
+void SexyAppBase::CopyToClipboard(const std::string& utf8Text)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(utf8Text.c_str()) == 0)
+        return;
+    mClipboard = utf8Text;
+}
+
+std::string SexyAppBase::GetClipboard() const
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return mClipboard;
+    char* text = SDL_GetClipboardText();
+    std::string out = text != nullptr ? text : "";
+    SDL_free(text);
+    return out;
 }
 
 } // namespace Sexy

@@ -99,6 +99,11 @@ public:
     void SetCursorImage(int cursorNumber, Image* image);
     const CursorState& GetCursorState() const { return mCursorState; }
 
+    // The clipboard's text, UTF-8 both ways. Without a video system (headless runs) the
+    // application keeps a clipboard of its own.
+    void CopyToClipboard(const std::string& utf8Text);
+    std::string GetClipboard() const;
+
     zk::os::SettingsStore& GetSettings() { return mSettings; }
     bool IsShutdown() const { return mShutdown.load(); }
 
@@ -164,6 +169,8 @@ private:
     int64_t mNextUpdateUs = 0;
     bool mClockStarted = false;
     int64_t mNextThrottledDrawUs = 0;
+
+    std::string mClipboard;
 
     std::mutex mTaskMutex;
     std::vector<std::function<void()>> mTasks;
