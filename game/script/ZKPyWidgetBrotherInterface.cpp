@@ -4,6 +4,7 @@
 #include "engine/ui/ZKCandyWidget.h"
 #include "game/script/EngineObject.h"
 #include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptArgs.h"
 #include "game/script/ZKScriptGil.h"
 
 #include <cstdint>
@@ -228,6 +229,31 @@ void RemoveScriptChild(ZKCandyWidget* parent, ZKPyWidgetBrotherInterface* child)
     const std::string key = MakeChildKey(child->GetWrapper());
     if (parent->FindChild(key) == widget)
         parent->RemoveChild(key);
+}
+
+PyObject* AddWidgetMethod(ZKCandyWidget* parent, PyObject* args)
+{
+    ZKScriptArgs reader(args);
+    PyObject* object;
+    const char* name;
+    if (!reader.ParseOrPrint("Os", &object, &name))
+        Py_RETURN_NONE;
+    ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "AddWidget");
+    if (child != nullptr && parent != nullptr)
+        AddScriptChild(parent, child, name);
+    Py_RETURN_NONE;
+}
+
+PyObject* RemoveWidgetMethod(ZKCandyWidget* parent, PyObject* args)
+{
+    PyObject* object;
+    if (!ZKScriptArgs(args).ParseOrPrint("O", &object))
+        Py_RETURN_NONE;
+    // Removing a widget that is gone is part of a script's tidying up: nothing to say.
+    ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "RemoveWidget", true);
+    if (child != nullptr && parent != nullptr)
+        RemoveScriptChild(parent, child);
+    Py_RETURN_NONE;
 }
 
 bool IsUnderMenuRoot(ZKCandyWidget* widget)

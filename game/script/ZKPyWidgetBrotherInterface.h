@@ -82,6 +82,12 @@ void AddScriptChild(ZKCandyWidget* parent, ZKPyWidgetBrotherInterface* child, co
 // Detaches the child from the parent when the parent holds it; it is not destroyed.
 void RemoveScriptChild(ZKCandyWidget* parent, ZKPyWidgetBrotherInterface* child);
 
+// The script methods "AddWidget" (child, name) and "RemoveWidget" (child) of a parent: a script
+// widget, or the game board for the engine object. A null parent changes nothing. Both answer
+// None; what they refuse is printed.
+PyObject* AddWidgetMethod(ZKCandyWidget* parent, PyObject* args);
+PyObject* RemoveWidgetMethod(ZKCandyWidget* parent, PyObject* args);
+
 // True when the widget, or an engine widget above it in the widget tree, is a menu root.
 bool IsUnderMenuRoot(ZKCandyWidget* widget);
 // The key under which a script object hangs below its parent: the decimal text of its wrapper's

@@ -79,26 +79,12 @@ PyObject* CreateWidget(PyObject* self, PyObject* args)
 
 PyObject* AddWidget(PyObject* self, PyObject* args)
 {
-    ZKScriptArgs reader(args);
-    PyObject* object;
-    const char* name;
-    if (!reader.ParseOrPrint("Os", &object, &name))
-        Py_RETURN_NONE;
-    ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "AddWidget");
-    if (child != nullptr && gGameBoard != nullptr)
-        AddScriptChild(gGameBoard, child, name);
-    Py_RETURN_NONE;
+    return AddWidgetMethod(gGameBoard, args);
 }
 
 PyObject* RemoveWidget(PyObject* self, PyObject* args)
 {
-    PyObject* object;
-    if (!ZKScriptArgs(args).ParseOrPrint("O", &object))
-        Py_RETURN_NONE;
-    ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "RemoveWidget", true);
-    if (child != nullptr && gGameBoard != nullptr)
-        RemoveScriptChild(gGameBoard, child);
-    Py_RETURN_NONE;
+    return RemoveWidgetMethod(gGameBoard, args);
 }
 
 // Starts the load and returns at once; the level thread runs the script's "LevelFree" and

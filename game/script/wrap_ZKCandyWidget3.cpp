@@ -23,28 +23,12 @@ ZKCandyWidget3* LiveWidget(PyObject* self)
 
 PyObject* AddWidget(PyObject* self, PyObject* args)
 {
-    PyObject* childObject;
-    const char* name;
-    ZKScriptArgs reader(args);
-    if (!reader.ParseOrPrint("Os", &childObject, &name))
-        Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self);
-    ZKPyWidgetBrotherInterface* child = WidgetArgument(childObject, "AddWidget");
-    if (widget != nullptr && child != nullptr)
-        AddScriptChild(widget, child, name);
-    Py_RETURN_NONE;
+    return AddWidgetMethod(LiveWidget(self), args);
 }
 
 PyObject* RemoveWidget(PyObject* self, PyObject* args)
 {
-    PyObject* childObject;
-    if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
-        Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self);
-    ZKPyWidgetBrotherInterface* child = WidgetArgument(childObject, "RemoveWidget", true);
-    if (widget != nullptr && child != nullptr)
-        RemoveScriptChild(widget, child);
-    Py_RETURN_NONE;
+    return RemoveWidgetMethod(LiveWidget(self), args);
 }
 
 struct TextureArgs {
