@@ -11,6 +11,7 @@
 #include "game/script/ZKPythonObject.h"
 #include "game/script/ZKScriptDriver.h"
 #include "platform/framework/WidgetManager.h"
+#include "platform/os/Clock.h"
 
 
 ZKBoard_Game3* gBoardGame3 = nullptr;
@@ -50,6 +51,20 @@ void ZKBoard_Game3::Update()
 {
     ZKHostScriptLock hostLock;
     ZKBoard_Game::Update();
+}
+
+void ZKBoard_Game3::Draw(Sexy::Graphics* g)
+{
+    gDrawCount = 0;
+    gDrawPixels = 0;
+    mDrawStartMs = zk::os::TimeGetTime();
+    ZKBoard_Game::Draw(g);
+}
+
+void ZKBoard_Game3::DrawAfterChildren(Sexy::Graphics* g)
+{
+    gDrawTime += zk::os::TimeGetTime() - mDrawStartMs;
+    gDebugSettings->DrawCharts(g);
 }
 
 void ZKBoard_Game3::KeyUp(int keyCode)

@@ -2,6 +2,7 @@
 
 #include "engine/level/ZKBoard_Game.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -42,6 +43,10 @@ public:
 
     // The board's own step under the script host's lock; the children follow outside it.
     void Update() override;
+    // The board's drawing opens the frame's draw counters; once the scene below it is drawn
+    // the time it took is counted and, in debug runs, the charts go over it.
+    void Draw(Sexy::Graphics* g) override;
+    void DrawAfterChildren(Sexy::Graphics* g) override;
     // Debug runs only: key releases go to the script, F8 reloads "reloadable", F6 calls its
     // "OnF6".
     void KeyUp(int keyCode) override;
@@ -96,6 +101,8 @@ private:
     std::deque<ZKBoardMouseUp> mMouseUps;
     std::deque<ZKBoardMouseDown> mMouseDowns;
     std::string mLevelName;
+    // When the drawing of the scene began, in tick milliseconds.
+    uint32_t mDrawStartMs = 0;
 
     // Guards the level name, the pending names, the thread state and the hand-over of the
     // loading-completed flag between the main thread and the level thread.

@@ -34,6 +34,8 @@ public:
     virtual bool WantsFocus();
 
     virtual void Draw(Graphics* g);
+    // Called with the same Graphics once the widget's children have been drawn over it.
+    virtual void DrawAfterChildren(Graphics* g) {}
 
     virtual void GotFocus();
     virtual void LostFocus();

@@ -65,8 +65,11 @@ void DrawChildren(const WidgetContainer* container, const Graphics& screen, int 
         g.Translate(x, y);
         g.ClipRect(0, 0, w->mWidth, w->mHeight);
         w->Draw(&g);
-        if (StillChildOf(entry, container) && w->mVisible)
+        if (StillChildOf(entry, container) && w->mVisible) {
             DrawChildren(w, screen, x, y);
+            if (StillChildOf(entry, container))
+                w->DrawAfterChildren(&g);
+        }
         if (containerLife.expired())
             return;
     }

@@ -8,7 +8,9 @@
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"
 #include "game/app/ZKEngine3.h"
+#include "game/script/ZKScriptDriver.h"
 #include "platform/framework/HeadlessPresenter.h"
+#include "platform/framework/MemoryImage.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/support/TempFolder.h"
 #include "tests/game/script/ScriptTestSupport.h"
@@ -272,6 +274,26 @@ TEST_F(BoardFlowTest, PressOnAWidgetBelowTheBoardReachesTheScriptAtTheScreenPosi
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ("MouseDown 120 130 0 1", lines[0]);
     EXPECT_EQ("MouseUp 120 130 0", lines[1]);
+}
+
+TEST_F(BoardFlowTest, BoardOpensTheFramesDrawCountersAndDrawsTheDebugChartsOverTheScene)
+{
+    StartGame("first");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    gDebugSettings->AddChartValue(0, 1.0f);
+    gDebugSettings->AddChartValue(0, 1.0f);
+    gDrawCount = 99;
+    gDrawPixels = 99;
+    StepOneFrame();
+    EXPECT_EQ(0, gDrawCount) << "no script widget was drawn in this frame";
+    EXPECT_EQ(0, gDrawPixels);
+    EXPECT_NE(0xFFFFFFFFu, mApp->GetScreenImage()->GetPixel(0, 100)) << "charts only in debug runs";
+
+    gDebugSettings->DbgEnabled = true;
+    StepOneFrame();
+    gDebugSettings->DbgEnabled = false;
+    EXPECT_EQ(0xFFFFFFFFu, mApp->GetScreenImage()->GetPixel(0, 100));
 }
 
 TEST_F(BoardFlowTest, CloseRequestsAreDroppedWhileScriptWorkRunsAndReachTheScriptOnceTheLevelRuns)
