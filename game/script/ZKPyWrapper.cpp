@@ -16,6 +16,15 @@ std::vector<ZKPyWrapperType*>& KnownTypes()
     return types;
 }
 
+// A script reached a wrapper whose widget is gone: the script stack, then what happened.
+void ReportDead(PyObject* self, PyObject* name, const char* outcome)
+{
+    ScriptFullTraceback();
+    PyErr_Format(PyExc_ValueError, "this %s was reset: '%S' %s", Py_TYPE(self)->tp_name, name,
+                 outcome);
+    PrintPythonError(true);
+}
+
 } // namespace
 
 ZKPyWrapperType::ZKPyWrapperType(const char* name, PyMethodDef* methods, bool widget)
@@ -85,7 +94,7 @@ PyObject* ZKPyWrapper::TypeGetAttr(PyObject* self, PyObject* name)
             return method;
         PyErr_Clear();
     }
-    ScriptFullTraceback();
+    ReportDead(self, name, "reads as None");
     Py_RETURN_NONE;
 }
 
@@ -95,7 +104,7 @@ int ZKPyWrapper::TypeSetAttr(PyObject* self, PyObject* name, PyObject* value)
     if (object != nullptr)
         return object->SetScriptAttr(self, name, value);
     // Writes to a widget that is gone are dropped.
-    ScriptFullTraceback();
+    ReportDead(self, name, "is not written");
     return 0;
 }
 
@@ -138,11 +147,15 @@ PyObject* ScriptDoNothing(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
-ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self)
+ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self, const char* method)
 {
     ZKPyWidgetBrotherInterface* object = reinterpret_cast<ZKPyWrapper*>(self)->mObject;
-    if (object == nullptr)
+    if (object == nullptr) {
         ScriptFullTraceback();
+        PyErr_Format(PyExc_ValueError, "this %s was reset: %s does nothing",
+                     Py_TYPE(self)->tp_name, method);
+        PrintPythonError(true);
+    }
     return object;
 }
 

@@ -68,9 +68,9 @@ PyObject* FindScriptMethod(PyMethodDef* table, PyObject* self, PyObject* name);
 PyObject* ScriptReset(PyObject* self, PyObject* args);
 // A method kept for the game's scripts that takes any arguments and does nothing; None.
 PyObject* ScriptDoNothing(PyObject* self, PyObject* args);
-// The native object of a wrapper whose method runs; null after a script-stack report when the
-// object is gone.
-ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self);
+// The native object of a wrapper whose method runs; null, reported with the method's name, when
+// the object is gone.
+ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self, const char* method);
 
 // Sets AttributeError "'<type>' object has no attribute '<name>'" and returns -1.
 int SetNoAttributeError(const char* typeName, const char* name);

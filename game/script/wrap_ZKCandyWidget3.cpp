@@ -15,20 +15,20 @@
 
 namespace {
 
-ZKCandyWidget3* LiveWidget(PyObject* self)
+ZKCandyWidget3* LiveWidget(PyObject* self, const char* method)
 {
     // Only wrappers of this type reach these methods, so the object is a ZKCandyWidget3.
-    return static_cast<ZKCandyWidget3*>(LiveObjectOrReport(self));
+    return static_cast<ZKCandyWidget3*>(LiveObjectOrReport(self, method));
 }
 
 PyObject* AddWidget(PyObject* self, PyObject* args)
 {
-    return AddWidgetMethod(LiveWidget(self), args);
+    return AddWidgetMethod(LiveWidget(self, "AddWidget"), args);
 }
 
 PyObject* RemoveWidget(PyObject* self, PyObject* args)
 {
-    return RemoveWidgetMethod(LiveWidget(self), args);
+    return RemoveWidgetMethod(LiveWidget(self, "RemoveWidget"), args);
 }
 
 struct TextureArgs {
@@ -48,7 +48,7 @@ PyObject* SetTexture(PyObject* self, PyObject* args)
     TextureArgs t;
     if (!ParseTextureArgs(reader, t))
         Py_RETURN_NONE;
-    if (ZKCandyWidget3* widget = LiveWidget(self))
+    if (ZKCandyWidget3* widget = LiveWidget(self, "SetTexture"))
         widget->AddScriptTexture(t.imageId, t.u, t.v, t.width, t.height, t.fps, t.count,
                                  t.oneshot, t.additive != 0);
     Py_RETURN_NONE;
@@ -60,7 +60,7 @@ PyObject* SetMask(PyObject* self, PyObject* args)
     TextureArgs t;
     if (!ParseTextureArgs(reader, t))
         Py_RETURN_NONE;
-    if (ZKCandyWidget3* widget = LiveWidget(self))
+    if (ZKCandyWidget3* widget = LiveWidget(self, "SetMask"))
         widget->SetHitMask(t.imageId, t.u, t.v, t.width, t.height, t.fps, t.count, t.oneshot,
                            t.additive != 0);
     Py_RETURN_NONE;
@@ -72,7 +72,7 @@ PyObject* Reorder(PyObject* self, PyObject* args, bool toFront)
     PyObject* childObject;
     if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
         Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self);
+    ZKCandyWidget3* widget = LiveWidget(self, toFront ? "BringToFront" : "BringToBack");
     ZKPyWidgetBrotherInterface* child =
         WidgetArgument(childObject, toFront ? "BringToFront" : "BringToBack");
     if (widget == nullptr || child == nullptr || !widget->HasWidget(child->AsWidget()))
@@ -96,7 +96,7 @@ PyObject* BringToBack(PyObject* self, PyObject* args)
 
 PyObject* LoadTexture(PyObject* self, PyObject* args)
 {
-    if (ZKCandyWidget3* widget = LiveWidget(self))
+    if (ZKCandyWidget3* widget = LiveWidget(self, "LoadTexture"))
         widget->Activate();
     Py_RETURN_NONE;
 }
@@ -107,7 +107,7 @@ PyObject* SetMaskWidget(PyObject* self, PyObject* args)
     PyObject* maskObject;
     if (!ZKScriptArgs(args).ParseOrPrint("O", &maskObject))
         Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self);
+    ZKCandyWidget3* widget = LiveWidget(self, "SetMaskWidget");
     if (widget == nullptr)
         Py_RETURN_NONE;
     if (maskObject == Py_None) {

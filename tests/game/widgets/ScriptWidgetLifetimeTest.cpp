@@ -112,6 +112,10 @@ TEST_F(ScriptWidgets, ResetLeavesAQuietWrapper)
                     "dead = (w.Reset(), w.x, w.AddWidget(w, 'self'), w.SetTexture('a', 0, 0, 1, 1, 0, 1, 1, 0))\n"
                     "w.alpha = 0.5\n"));
     EXPECT_EQ(Repr("dead"), "(None, None, None, None)");
+    const std::string text = err.Text();
+    EXPECT_NE(text.find("this ZKPyCandyWidget3 was reset: 'x' reads as None"), std::string::npos);
+    EXPECT_NE(text.find("was reset: SetTexture does nothing"), std::string::npos);
+    EXPECT_NE(text.find("was reset: 'alpha' is not written"), std::string::npos);
     EXPECT_EQ(Repr("type(w).__name__"), "'ZKPyCandyWidget3'");
     EXPECT_EQ(NativeOf("w"), nullptr);
 }
