@@ -296,6 +296,23 @@ TEST_F(BoardFlowTest, BoardOpensTheFramesDrawCountersAndDrawsTheDebugChartsOverT
     EXPECT_EQ(0xFFFFFFFFu, mApp->GetScreenImage()->GetPixel(0, 100));
 }
 
+TEST_F(BoardFlowTest, KeyReleasesReachTheScriptOnlyInDebugRuns)
+{
+    StartGame("first");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    ASSERT_EQ(mApp->mGameBoard, mApp->mWidgetManager->GetFocusWidget()) << "the running board has the keys";
+    mScreen->PushInput(InputEvent::KeyUp('A'));
+    StepOneFrame();
+    EXPECT_FALSE(Recorded("KeyUp"));
+
+    gDebugSettings->DbgEnabled = true;
+    mScreen->PushInput(InputEvent::KeyUp('A'));
+    StepOneFrame();
+    gDebugSettings->DbgEnabled = false;
+    EXPECT_TRUE(Recorded("KeyUp", "A"));
+}
+
 TEST_F(BoardFlowTest, CloseRequestsAreDroppedWhileScriptWorkRunsAndReachTheScriptOnceTheLevelRuns)
 {
     StartGame("gated");
