@@ -3,6 +3,7 @@
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/core/ZKTextTable.h"
+#include "engine/media/ZKSoundManager.h"
 #include "engine/media/ZKTexture.h"
 #include "platform/framework/ButtonListener.h"
 #include "platform/framework/Graphics.h"
@@ -19,6 +20,12 @@ constexpr const char* kStateTextures[] = {
     "texture[@id=\"down\"]",
     "texture[@id=\"disabled\"]",
 };
+
+void PlaySound(const std::string& name)
+{
+    if (ZKSoundManager* sounds = ZKEngine::GetSoundManager())
+        sounds->Play(name);
+}
 
 bool IsUsable(ZKTexture* texture)
 {
@@ -131,8 +138,12 @@ void ZKButton::MouseEnter()
 {
     ZKCandyWidget::MouseEnter();
     Touch();
+    const std::weak_ptr<const char> life = GetLifeToken();
     if (mListener != nullptr)
         mListener->ButtonMouseEnter(mId);
+    // Disabled buttons still answer the mouse with their hover sound.
+    if (!life.expired())
+        PlaySound(mHoverSound);
 }
 
 void ZKButton::MouseLeave()
@@ -157,8 +168,12 @@ void ZKButton::MouseDown(int x, int y, int button, int clicks)
     if (life.expired())
         return;
     // A listener may close the screen the button is on.
-    if (!mDisabled && mListener != nullptr)
-        mListener->ButtonPressWithClicks(mId, clicks);
+    const std::string clickSound = mClickSound;
+    if (!mDisabled) {
+        if (mListener != nullptr)
+            mListener->ButtonPressWithClicks(mId, clicks);
+        PlaySound(clickSound);
+    }
     if (!life.expired())
         Touch();
 }

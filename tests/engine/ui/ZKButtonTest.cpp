@@ -1,5 +1,11 @@
 #include "engine/ui/WidgetTestSupport.h"
 
+#include "engine/core/ZKDebugSettings.h"
+#include "engine/media/ZKSoundDevice.h"
+#include "engine/media/ZKSoundManager.h"
+#include "platform/sound/TestAudioDriver.h"
+#include "platform/support/DebugOutputCapture.h"
+
 #include "engine/ui/ZKButton.h"
 #include "engine/ui/ZKDialog.h"
 #include "platform/framework/ButtonListener.h"
@@ -243,6 +249,63 @@ TEST_F(ZKButtonTest, ScreenButtonsHaveTheirOwnIdsAndReportClicksToTheirDialog)
     mManager->MouseDown(70, 10, 0, 1);
     mManager->MouseUp(70, 10, 0, 1);
     EXPECT_EQ(screen->mIds, std::vector<int>{b->GetId()});
+}
+
+} // namespace
+
+namespace {
+
+// The engine's sound started on the test driver, with two defined sounds. Plays are observed
+// through the sound log: a one-shot logs its channel and path whether or not a sample exists.
+class ZKButtonSoundTest : public ZKButtonTest {
+protected:
+    void SetUp() override
+    {
+        ZKButtonTest::SetUp();
+        UseTestAudioDriver();
+        InitSound(nullptr);
+        ASSERT_TRUE(gSoundReady);
+        ZKEngine::GetSoundManager()->LoadFromXml(Parse(R"(<root><sounds>
+            <sound name="hover" group="ui" path="snd\hover.wav"/>
+            <sound name="click" group="ui" path="snd\click.wav"/>
+        </sounds></root>)"));
+        gDebugSettings->DbgEnabled = true;
+        gDebugSettings->SoundLog = true;
+    }
+    void TearDown() override
+    {
+        gDebugSettings->SoundLog = false;
+        gDebugSettings->DbgEnabled = false;
+        ZKButtonTest::TearDown();
+    }
+
+    static int Plays(const std::string& log, const std::string& path)
+    {
+        int count = 0;
+        for (size_t at = log.find("): " + path); at != std::string::npos; at = log.find("): " + path, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(ZKButtonSoundTest, HoverAndPressPlayTheirSoundsAndADisabledButtonOnlyHovers)
+{
+    ZKButton* button = Button(kNormal, R"(snd_hover="hover" snd_click="click")");
+    {
+        DebugOutputCapture output;
+        mManager->MouseMove(60, 60);
+        mManager->MouseDown(60, 60, 0, 1);
+        mManager->MouseUp(60, 60, 0, 1);
+        EXPECT_EQ(Plays(output.Text(), "snd\\hover.wav"), 1);
+        EXPECT_EQ(Plays(output.Text(), "snd\\click.wav"), 1);
+    }
+    mManager->MouseMove(150, 150);
+    button->SetDisabled(true);
+    DebugOutputCapture output;
+    mManager->MouseMove(60, 60);
+    mManager->MouseDown(60, 60, 0, 1);
+    EXPECT_EQ(Plays(output.Text(), "snd\\hover.wav"), 1);
+    EXPECT_EQ(Plays(output.Text(), "snd\\click.wav"), 0);
 }
 
 } // namespace
