@@ -50,6 +50,7 @@ ZKEngine3::~ZKEngine3()
             mGameBoard->DropPendingLoads();
         std::this_thread::sleep_for(kBusyWaitStep);
     }
+    mProfileManager.Save();
     if (mGameBoard != nullptr) {
         mGameBoard->Shutdown();
         if (mWidgetManager->HasWidget(mGameBoard))
@@ -83,6 +84,9 @@ void ZKEngine3::Init()
     mLocTable->LoadLocalization();
     mTitle = zk::os::Utf16ToUtf8(mLocTable->GetText("app_title"));
     ZKEngine::Init();
+    // The file exists, with the window mode, from the first start on.
+    mProfileManager.Load();
+    mProfileManager.Save();
 }
 
 void ZKEngine3::LoadResources()
@@ -94,6 +98,12 @@ void ZKEngine3::LoadResources()
     mGameBoard = new ZKBoard_Game3();
     mLoadScreen = new ZKBoard_LoadScreen(this, root);
     mSplash = new ZKBoard_Splash(this, root);
+}
+
+ZKProfileManager* ZKEngine3::GetProfileManager()
+{
+    auto* app = dynamic_cast<ZKEngine3*>(GetEngine());
+    return app ? &app->mProfileManager : nullptr;
 }
 
 void ZKEngine3::OnLoadingFinished()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ZKEngine.h"
+#include "game/app/ZKProfileManager.h"
 #include "game/script/ZKScriptDriver.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ public:
     ZKBoard_Splash* mSplash = nullptr;
     // Holds the game module and calls its entry functions.
     ZKScriptDriver mScriptDriver;
+    // The player profiles, volumes and window mode ("pref.dat").
+    ZKProfileManager mProfileManager;
+    // The profile store of the one game application; null without one.
+    static ZKProfileManager* GetProfileManager();
     // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
     uint8_t mEscMenuActive = 0;
 };

@@ -46,6 +46,8 @@ start_game() {
     mkdir -p "$work/home" "$work/elsewhere"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
     export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+    # A first start opens the full screen; the tests look at the 1024x768 window.
+    python3.11 "$e2e_folder/support/windowed_pref.py" "$XDG_DATA_HOME/Tarnwick Games/Orvelle JUX/pref.dat"
     (cd "$work/elsewhere" && exec "$1" 2>"$work/stderr") &
     game_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || true

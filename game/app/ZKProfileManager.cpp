@@ -1,0 +1,369 @@
+#include "game/app/ZKProfileManager.h"
+
+#include "engine/core/DebugLog.h"
+#include "engine/core/GameSeam.h"
+#include "engine/core/ZKDebugSettings.h"
+#include "engine/core/ZKEngine.h"
+#include "engine/media/ZKMusicManager.h"
+#include "engine/media/ZKSoundManager.h"
+#include "platform/os/AtomicFileWriter.h"
+#include "platform/os/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+// Each edition knows its own files by these (fixed for good: changing one loses every player's
+// file of that edition).
+constexpr uint8_t kGameSignature[16] = {0xe4, 0x91, 0x3c, 0x7a, 0x2d, 0x5b, 0x08, 0x4f,
+                                        0x9c, 0x61, 0x2e, 0x8d, 0x4a, 0x17, 0xb3, 0xf5};
+constexpr uint8_t kSurveySignature[16] = {0x27, 0x0d, 0x1f, 0xc4, 0xae, 0x93, 0x6c, 0x4b,
+                                          0x8d, 0x15, 0x70, 0xf2, 0xe9, 0xa6, 0xb1, 0x84};
+constexpr size_t kRecordFixedBytes = 264; // name, reserved field, data length
+const char* const kSoundGroups[] = {"ui", "game", "ambient"};
+
+const uint8_t* EditionSignature()
+{
+    return gDebugSettings->SurveyEdition ? kSurveySignature : kGameSignature;
+}
+
+// Reads little-endian values from a byte string, never past its end.
+class ByteReader {
+public:
+    explicit ByteReader(const std::string& bytes) : mBytes(bytes) {}
+
+    size_t Left() const { return mBytes.size() - mPosition; }
+    void Bytes(void* out, size_t count)
+    {
+        std::memcpy(out, mBytes.data() + mPosition, count);
+        mPosition += count;
+    }
+    uint32_t U32()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(mBytes[mPosition++])) << (8 * i);
+        return value;
+    }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    char16_t U16()
+    {
+        const auto low = static_cast<uint8_t>(mBytes[mPosition++]);
+        const auto high = static_cast<uint8_t>(mBytes[mPosition++]);
+        return static_cast<char16_t>(low | (high << 8));
+    }
+    std::string Take(size_t count)
+    {
+        std::string out = mBytes.substr(mPosition, count);
+        mPosition += count;
+        return out;
+    }
+
+private:
+    const std::string& mBytes;
+    size_t mPosition = 0;
+};
+
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+void PutI32(std::string& out, int32_t value)
+{
+    PutU32(out, static_cast<uint32_t>(value));
+}
+
+std::u16string NameOf(const ZKProfile& profile)
+{
+    return std::u16string(profile.name, std::find(profile.name, profile.name + ZKProfile::kNameUnits, u'\0'));
+}
+
+// v x m x 0.01 in single precision, truncated: 100 and 100 give 99, the players' files were
+// always scaled so.
+int32_t Scaled(int32_t volume, int32_t master)
+{
+    const double scaled = static_cast<double>(volume) * master * static_cast<double>(0.01f);
+    const double limit = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
+}
+
+} // namespace
+
+ZKProfileManager::ZKProfileManager()
+{
+    const char* product = gDebugSettings->SurveyEdition ? "HarrowdeepSurvey" : "Orvelle JUX";
+    const std::string folder = zk::os::DataFolder(std::string("Tarnwick Games\\") + product);
+    if (folder.empty()) {
+        LogDebug("The player's folder cannot be made: profiles and volumes are not kept\n");
+        return;
+    }
+    mPath = folder + "/pref.dat";
+}
+
+void ZKProfileManager::SetDefaults()
+{
+    mHeader = ZKProfileHeader();
+    std::memcpy(mHeader.signature, EditionSignature(), sizeof(mHeader.signature));
+    mHeader.version = kFormatVersion;
+    mHeader.musicVolume = 60;
+    mHeader.uiVolume = 60;
+    mHeader.gameVolume = 60;
+    mHeader.ambientVolume = 60;
+    mHeader.soundMasterVolume = 100;
+    mHeader.musicMasterVolume = 100;
+    mHeader.windowed = gDebugSettings->DbgEnabled ? 1 : 0;
+    mHeader.mute = 0;
+    mHeader.currentProfile = -1;
+    mHeader.profileCount = 0;
+}
+
+void ZKProfileManager::Load()
+{
+    mProfiles.clear();
+    SetDefaults();
+    std::error_code error;
+    if (!mPath.empty() && std::filesystem::exists(mPath, error)) {
+        std::ifstream in(mPath, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string reason;
+        if (!in.is_open()) {
+            // Saving now would replace a file nobody could read: leave it be.
+            LogDebug("The player's file '%s' cannot be read (%s): it is left as it is and not saved over\n",
+                     mPath.c_str(), std::strerror(errno));
+            mSaveBlocked = true;
+        } else if (!Parse(bytes, reason)) {
+            SetDefaults();
+            mProfiles.clear();
+            KeepUnreadableFile(reason + "; the game starts from the defaults");
+        } else if (!reason.empty()) {
+            KeepUnreadableFile(reason + "; the game keeps the profiles read before that");
+        }
+    }
+    Apply();
+}
+
+bool ZKProfileManager::Parse(const std::string& bytes, std::string& reason)
+{
+    ByteReader in(bytes);
+    if (in.Left() < kHeaderBytes) {
+        reason = "it is shorter than its header";
+        return false;
+    }
+    ZKProfileHeader header;
+    in.Bytes(header.signature, sizeof(header.signature));
+    header.version = in.I32();
+    header.musicVolume = in.I32();
+    header.uiVolume = in.I32();
+    header.gameVolume = in.I32();
+    header.ambientVolume = in.I32();
+    header.soundMasterVolume = in.I32();
+    header.musicMasterVolume = in.I32();
+    in.Bytes(&header.windowed, 1);
+    in.Bytes(&header.mute, 1);
+    in.Bytes(header.reserved, sizeof(header.reserved));
+    header.currentProfile = in.I32();
+    header.profileCount = in.I32();
+    if (std::memcmp(header.signature, EditionSignature(), sizeof(header.signature)) != 0) {
+        reason = "it belongs to another edition of the game";
+        return false;
+    }
+    if (header.version != kFormatVersion) {
+        reason = "it has format version " + std::to_string(header.version);
+        return false;
+    }
+    mHeader = header;
+    // The count and the lengths come from the file: every record is checked against what is left.
+    for (int32_t i = 0; i < header.profileCount; ++i) {
+        if (in.Left() < kRecordFixedBytes) {
+            reason = "it ends inside profile " + std::to_string(i + 1) + " of " + std::to_string(header.profileCount);
+            break;
+        }
+        ZKProfile profile;
+        for (char16_t& unit : profile.name)
+            unit = in.U16();
+        profile.name[ZKProfile::kNameUnits - 1] = u'\0';
+        profile.reserved = in.I32();
+        const uint32_t length = in.U32();
+        if (length > in.Left()) {
+            reason = "the data of profile " + std::to_string(i + 1) + " runs past its end";
+            break;
+        }
+        profile.data = in.Take(length);
+        mProfiles.push_back(std::move(profile));
+    }
+    mHeader.profileCount = GetProfileCount();
+    return true;
+}
+
+void ZKProfileManager::KeepUnreadableFile(const std::string& reason)
+{
+    const std::string kept = mPath + ".bad";
+    if (std::rename(mPath.c_str(), kept.c_str()) == 0) {
+        LogDebug("The player's file '%s' cannot be read whole: %s. It is kept as '%s'\n", mPath.c_str(),
+                 reason.c_str(), kept.c_str());
+        return;
+    }
+    LogDebug("The player's file '%s' cannot be read whole: %s. It cannot be kept aside (%s), so it is not saved over\n",
+             mPath.c_str(), reason.c_str(), std::strerror(errno));
+    mSaveBlocked = true;
+}
+
+std::string ZKProfileManager::Serialize() const
+{
+    std::string out;
+    out.append(reinterpret_cast<const char*>(mHeader.signature), sizeof(mHeader.signature));
+    for (const int32_t value : {mHeader.version, mHeader.musicVolume, mHeader.uiVolume, mHeader.gameVolume,
+                                mHeader.ambientVolume, mHeader.soundMasterVolume, mHeader.musicMasterVolume})
+        PutI32(out, value);
+    out += static_cast<char>(mHeader.windowed);
+    out += static_cast<char>(mHeader.mute);
+    out.append(reinterpret_cast<const char*>(mHeader.reserved), sizeof(mHeader.reserved));
+    PutI32(out, mHeader.currentProfile);
+    PutI32(out, GetProfileCount());
+    for (const ZKProfile& profile : mProfiles) {
+        for (const char16_t unit : profile.name) {
+            out += static_cast<char>(unit & 0xff);
+            out += static_cast<char>(unit >> 8);
+        }
+        PutI32(out, profile.reserved);
+        PutU32(out, static_cast<uint32_t>(profile.data.size()));
+        out += profile.data;
+    }
+    return out;
+}
+
+bool ZKProfileManager::Save()
+{
+    if (const ZKEngine* engine = GetEngine())
+        mHeader.windowed = engine->mIsWindowed ? 1 : 0;
+    mHeader.profileCount = GetProfileCount();
+    if (mPath.empty() || mSaveBlocked)
+        return false;
+    if (!zk::os::AtomicFileWriter::WriteFile(mPath, Serialize())) {
+        LogDebug("The player's file '%s' cannot be written (%s); the last saved one stays\n", mPath.c_str(),
+                 std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void ZKProfileManager::Apply()
+{
+    ApplySoundVolumes();
+    ApplyMusicVolume();
+    ZKEngine* engine = GetEngine();
+    const bool windowed = mHeader.windowed != 0;
+    if (engine != nullptr && engine->mIsWindowed != windowed)
+        engine->SwitchScreenMode(windowed);
+}
+
+void ZKProfileManager::ApplySoundVolumes()
+{
+    ZKSoundManager* sounds = ZKEngine::GetSoundManager();
+    if (sounds == nullptr)
+        return;
+    for (const char* group : kSoundGroups) {
+        if (mHeader.mute != 0)
+            sounds->SetVolume(0, nullptr);
+        else
+            sounds->SetVolume(GetGroupVolume(group), group);
+    }
+}
+
+void ZKProfileManager::ApplyMusicVolume()
+{
+    if (ZKMusicManager* music = ZKEngine::GetMusicManager())
+        music->SetVolume(mHeader.mute != 0 ? 0 : GetMusicVolume());
+}
+
+int32_t ZKProfileManager::GetGroupVolume(const std::string& groupName) const
+{
+    if (groupName == "ui")
+        return Scaled(mHeader.uiVolume, mHeader.soundMasterVolume);
+    if (groupName == "game")
+        return Scaled(mHeader.gameVolume, mHeader.soundMasterVolume);
+    if (groupName == "ambient")
+        return Scaled(mHeader.ambientVolume, mHeader.soundMasterVolume);
+    return 100;
+}
+
+int32_t ZKProfileManager::GetMusicVolume() const
+{
+    return Scaled(mHeader.musicVolume, mHeader.musicMasterVolume);
+}
+
+bool ZKProfileManager::CreateProfile(const std::u16string& name)
+{
+    const std::u16string cut = name.substr(0, std::min(name.find(u'\0'), ZKProfile::kNameUnits - 1));
+    for (const ZKProfile& profile : mProfiles) {
+        if (NameOf(profile) == cut)
+            return false;
+    }
+    ZKProfile profile;
+    std::copy(cut.begin(), cut.end(), profile.name);
+    mProfiles.push_back(std::move(profile));
+    mHeader.profileCount = GetProfileCount();
+    mHeader.currentProfile = GetProfileCount() - 1;
+    Save();
+    return true;
+}
+
+void ZKProfileManager::DeleteProfile(int32_t index)
+{
+    if (index < 0 || index >= GetProfileCount())
+        return;
+    mProfiles.erase(mProfiles.begin() + index);
+    mHeader.profileCount = GetProfileCount();
+    // A removal before the current profile moves it down one place; keeping the old number
+    // would hand the current player another player's profile, and the next save of the current
+    // player's data would overwrite that one.
+    if (index < mHeader.currentProfile || mHeader.currentProfile == mHeader.profileCount)
+        --mHeader.currentProfile;
+    Save();
+}
+
+void ZKProfileManager::SelectProfile(int32_t index)
+{
+    mHeader.currentProfile = index;
+}
+
+const ZKProfile* ZKProfileManager::CurrentProfile() const
+{
+    const int32_t index = mHeader.currentProfile;
+    return index >= 0 && index < GetProfileCount() ? &mProfiles[static_cast<size_t>(index)] : nullptr;
+}
+
+std::string ZKProfileManager::GetProfileData() const
+{
+    const ZKProfile* profile = CurrentProfile();
+    return profile ? profile->data : std::string();
+}
+
+void ZKProfileManager::SetProfileData(const std::string& data)
+{
+    if (mProfiles.empty()) {
+        ScriptFullTraceback();
+        return;
+    }
+    const ZKProfile* current = CurrentProfile();
+    if (current == nullptr)
+        return;
+    mProfiles[static_cast<size_t>(mHeader.currentProfile)].data = data;
+    Save();
+}
+
+std::u16string ZKProfileManager::GetProfileName(int32_t index) const
+{
+    if (index < 0 || index >= GetProfileCount())
+        return std::u16string();
+    return NameOf(mProfiles[static_cast<size_t>(index)]);
+}
