@@ -2,7 +2,6 @@
 
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKEngine.h"
-#include "engine/core/ZKTextTable.h"
 #include "engine/media/ZKSoundManager.h"
 #include "engine/media/ZKTexture.h"
 #include "platform/framework/ButtonListener.h"
@@ -12,14 +11,6 @@
 #include "platform/xml/Node.h"
 
 namespace {
-
-// The state textures' elements, by layer.
-constexpr const char* kStateTextures[] = {
-    "texture[@id=\"normal\"]",
-    "texture[@id=\"over\"]",
-    "texture[@id=\"down\"]",
-    "texture[@id=\"disabled\"]",
-};
 
 void PlaySound(const std::string& name)
 {
@@ -52,25 +43,11 @@ ZKButton::~ZKButton() = default;
 void ZKButton::LoadFromXml(const Dom::Node& node, ZKEngine* engine)
 {
     ZKCandyWidget::LoadFromXml(node);
-    std::string key;
-    const ZKTextTable* loc = ZKEngine::GetLocTable();
-    if (XmlReadString(node, "label", key, kXmlValueBytes) && loc != nullptr)
-        SetLabel(loc->GetText(key));
-    else
-        SetLabel(u"");
-    XmlReadInt(node, "line_spacing", mLineSpacing);
-    XmlReadInt(node, "justify", mJustify);
-    XmlReadInt(node, "valign", mValign);
-    XmlReadInt(node, "hoffset", mHOffset);
+    SetLabel(ZKTextLayers::ReadLabel(node));
+    ZKTextLayers::ReadLayout(node, mLineSpacing, mJustify, mValign, mHOffset);
     XmlReadString(node, "snd_hover", mHoverSound, kXmlValueBytes);
     XmlReadString(node, "snd_click", mClickSound, kXmlValueBytes);
-    for (int32_t state = kNormal; state <= kDisabled; ++state) {
-        if (const Dom::Node element = node.SelectSingleNode(kStateTextures[state])) {
-            auto* texture = new ZKTexture();
-            AddTexture(state, texture);
-            texture->LoadFromXml(element, mWidth, mHeight);
-        }
-    }
+    ZKTextLayers::AddStateTextures(*this, node, {"normal", "over", "down", "disabled"});
     ZKTextLayers::LoadFromXml(node, [this](int32_t layer, const ZKTextLayers::Layer& attr) {
         SetTextAttr(layer, attr.mFont, attr.mColor, attr.mHoverColor, attr.mDisabledColor);
     });
@@ -79,12 +56,7 @@ void ZKButton::LoadFromXml(const Dom::Node& node, ZKEngine* engine)
 void ZKButton::SetTextAttr(int32_t layer, Sexy::Font* font, const Sexy::Color& color,
                            const Sexy::Color& hoverColor, const Sexy::Color& disabledColor)
 {
-    ZKTextLayers::Layer value;
-    value.mFont = font;
-    value.mColor = color;
-    value.mHoverColor = hoverColor;
-    value.mDisabledColor = disabledColor;
-    if (!mLayers.Set(layer, value))
+    if (!mLayers.Set(layer, {font, color, hoverColor, disabledColor}))
         return;
     mLabelImage.Invalidate();
     Invalidate();

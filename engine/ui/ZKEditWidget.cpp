@@ -77,11 +77,7 @@ void ZKEditWidget::SetImage(const ZKImage& image)
 void ZKEditWidget::SetTextAttr(int32_t layer, Sexy::Font* font, const Sexy::Color& color,
                                const Sexy::Color& highlightColor)
 {
-    ZKTextLayers::Layer value;
-    value.mFont = font;
-    value.mColor = color;
-    value.mHoverColor = highlightColor;
-    if (mLayers.Set(layer, value))
+    if (mLayers.Set(layer, {font, color, highlightColor, color}))
         mTextImage.Invalidate();
 }
 

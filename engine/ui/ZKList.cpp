@@ -29,14 +29,7 @@ void ZKList::LoadFromXml(const Dom::Node& node, ZKEngine* engine)
     ZKTextLayers::LoadFromXml(node, [this](int32_t layer, const ZKTextLayers::Layer& attr) {
         SetTextAttr(layer, attr.mFont, attr.mColor, attr.mDisabledColor);
     });
-    const char* const backgrounds[] = {"texture[@id=\"normal\"]", "texture[@id=\"disabled\"]"};
-    for (int32_t layer = 0; layer < 2; ++layer) {
-        if (const Dom::Node element = node.SelectSingleNode(backgrounds[layer])) {
-            auto* texture = new ZKTexture();
-            AddTexture(layer, texture);
-            texture->LoadFromXml(element, mWidth, mHeight);
-        }
-    }
+    ZKTextLayers::AddStateTextures(*this, node, {"normal", "disabled"});
     if (const Dom::Node element = node.SelectSingleNode("texture[@id=\"check\"]"))
         LoadCheck(element);
     Resize(int(mPosX), int(mPosY), int(mPosWidth), int(mPosHeight));
@@ -87,11 +80,7 @@ void ZKList::LoadCheck(const Dom::Node& element)
 void ZKList::SetTextAttr(int32_t layer, Sexy::Font* font, const Sexy::Color& color,
                          const Sexy::Color& disabledColor)
 {
-    ZKTextLayers::Layer value;
-    value.mFont = font;
-    value.mColor = color;
-    value.mDisabledColor = disabledColor;
-    if (!mLayers.Set(layer, value))
+    if (!mLayers.Set(layer, {font, color, color, disabledColor}))
         return;
     if (layer == ZKTextLayers::kNormal && font != nullptr)
         mLineHeight = font->GetHeight();

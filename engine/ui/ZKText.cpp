@@ -1,6 +1,5 @@
 #include "engine/ui/ZKText.h"
 
-#include "engine/core/XmlAccess.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKEffect.h"
@@ -31,27 +30,12 @@ ZKText::~ZKText() = default;
 void ZKText::LoadFromXml(const Dom::Node& node, ZKEngine* engine)
 {
     ZKCandyWidget::LoadFromXml(node);
-    std::string key;
-    const ZKTextTable* loc = ZKEngine::GetLocTable();
-    if (XmlReadString(node, "label", key, kXmlValueBytes) && loc != nullptr)
-        SetLabel(loc->GetText(key));
-    else
-        SetLabel(u"");
-    XmlReadInt(node, "line_spacing", mLineSpacing);
-    XmlReadInt(node, "justify", mJustify);
-    XmlReadInt(node, "valign", mValign);
-    XmlReadInt(node, "hoffset", mHOffset);
+    SetLabel(ZKTextLayers::ReadLabel(node));
+    ZKTextLayers::ReadLayout(node, mLineSpacing, mJustify, mValign, mHOffset);
     ZKTextLayers::LoadFromXml(node, [this](int32_t layer, const ZKTextLayers::Layer& attr) {
         SetTextAttr(layer, attr.mFont, attr.mColor, attr.mDisabledColor);
     });
-    const char* const backgrounds[] = {"texture[@id=\"normal\"]", "texture[@id=\"disabled\"]"};
-    for (int32_t layer = 0; layer < 2; ++layer) {
-        if (const Dom::Node element = node.SelectSingleNode(backgrounds[layer])) {
-            auto* texture = new ZKTexture();
-            texture->LoadFromXml(element, mWidth, mHeight);
-            AddTexture(layer, texture);
-        }
-    }
+    ZKTextLayers::AddStateTextures(*this, node, {"normal", "disabled"});
 }
 
 // --- settings --------------------------------------------------------------------------------
@@ -66,11 +50,7 @@ void ZKText::SetLabel(const std::u16string& label)
 void ZKText::SetTextAttr(int32_t layer, Sexy::Font* font, const Sexy::Color& color,
                          const Sexy::Color& disabledColor)
 {
-    ZKTextLayers::Layer value;
-    value.mFont = font;
-    value.mColor = color;
-    value.mDisabledColor = disabledColor;
-    if (mLayers.Set(layer, value))
+    if (mLayers.Set(layer, {font, color, color, disabledColor}))
         mTextImage.Invalidate();
 }
 

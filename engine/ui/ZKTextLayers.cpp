@@ -2,6 +2,9 @@
 
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKEngine.h"
+#include "engine/core/ZKTextTable.h"
+#include "engine/media/ZKTexture.h"
+#include "engine/ui/ZKCandyWidget.h"
 #include "platform/framework/Graphics.h"
 #include "platform/xml/Node.h"
 
@@ -90,6 +93,39 @@ uint32_t ZKTextLayers::ParseColor(std::string_view text)
             return 0xFFFFFFFFu;
     }
     return uint32_t(value);
+}
+
+std::u16string ZKTextLayers::ReadLabel(const Dom::Node& node)
+{
+    std::string key;
+    const ZKTextTable* loc = ZKEngine::GetLocTable();
+    if (loc == nullptr || !XmlReadString(node, "label", key, kXmlValueBytes))
+        return std::u16string();
+    return loc->GetText(key);
+}
+
+void ZKTextLayers::ReadLayout(const Dom::Node& node, int32_t& lineSpacing, int32_t& justify, int32_t& valign,
+                              int32_t& hOffset)
+{
+    XmlReadInt(node, "line_spacing", lineSpacing);
+    XmlReadInt(node, "justify", justify);
+    XmlReadInt(node, "valign", valign);
+    XmlReadInt(node, "hoffset", hOffset);
+}
+
+void ZKTextLayers::AddStateTextures(ZKCandyWidget& widget, const Dom::Node& node,
+                                    std::initializer_list<const char*> ids)
+{
+    int32_t layer = 0;
+    for (const char* id : ids) {
+        const Dom::Node element = node.SelectSingleNode(std::string("texture[@id=\"") + id + "\"]");
+        if (element) {
+            auto* texture = new ZKTexture();
+            texture->LoadFromXml(element, widget.mWidth, widget.mHeight);
+            widget.AddTexture(layer, texture);
+        }
+        ++layer;
+    }
 }
 
 bool ZKTextLayers::XmlReadColor(const Dom::Node& element, std::string_view name, Sexy::Color& out)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ namespace Sexy {
 class Font;
 class Graphics;
 } // namespace Sexy
+class ZKCandyWidget;
 
 class ZKTextLayers {
 public:
@@ -51,6 +53,16 @@ public:
     // too large a number gives 0xFFFFFFFF). Six digits therefore give a transparent colour.
     static bool XmlReadColor(const Dom::Node& element, std::string_view name, Sexy::Color& out);
     static uint32_t ParseColor(std::string_view text);
+
+    // The localised text the "label" attribute names; empty without one.
+    static std::u16string ReadLabel(const Dom::Node& node);
+    // "line_spacing", "justify", "valign" and "hoffset", each only when present.
+    static void ReadLayout(const Dom::Node& node, int32_t& lineSpacing, int32_t& justify, int32_t& valign,
+                           int32_t& hOffset);
+    // texture[@id=...] of each id, in order, into layers 0, 1, ... of the widget, each defaulting
+    // to the widget's size.
+    static void AddStateTextures(ZKCandyWidget& widget, const Dom::Node& node,
+                                 std::initializer_list<const char*> ids);
 
 private:
     Layer mLayers[kCount];
