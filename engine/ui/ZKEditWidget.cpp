@@ -33,7 +33,7 @@ constexpr char32_t kSpace = 32;
 // Letter key-downs arrive again as typed characters.
 constexpr int kFirstLetterKey = 65;
 constexpr int kLastLetterKey = 89;
-// The caret shows for this many update steps and hides for as many.
+// The caret is a bar this many pixels wide.
 constexpr int32_t kCaretWidth = 2;
 // The text keeps this far from the field's left edge, and as far again from its right.
 constexpr int32_t kTextMargin = 4;
@@ -162,14 +162,15 @@ bool ZKEditWidget::IsKeyDown(int keyCode) const
     return mWidgetManager != nullptr && mWidgetManager->IsKeyDown(keyCode);
 }
 
+// Within the text even while a caller's SetText left an end beyond it.
 int32_t ZKEditWidget::SelectionStart() const
 {
-    return std::min(mCaret, mAnchor);
+    return std::clamp(std::min(mCaret, mAnchor), 0, int32_t(mText.size()));
 }
 
 int32_t ZKEditWidget::SelectionEnd() const
 {
-    return std::max(mCaret, mAnchor);
+    return std::clamp(std::max(mCaret, mAnchor), 0, int32_t(mText.size()));
 }
 
 void ZKEditWidget::KeyDown(int keyCode)
@@ -364,9 +365,8 @@ void ZKEditWidget::Paste(KeyOutcome& outcome)
             return;
         mText.insert(size_t(mCaret), kept);
     } else {
-        const int32_t start = std::clamp(SelectionStart(), 0, int32_t(mText.size()));
-        const int32_t end = std::clamp(SelectionEnd(), start, int32_t(mText.size()));
-        mText.replace(size_t(start), size_t(end - start), kept);
+        const int32_t start = SelectionStart();
+        mText.replace(size_t(start), size_t(SelectionEnd() - start), kept);
         mCaret = start;
         mAnchor = -1;
     }

@@ -24,8 +24,8 @@ class ZKTextLayers {
 public:
     enum { kShadow = 0, kStroke = 1, kNormal = 2, kCount = 3 };
 
-    // One layer: its font and its colours. Which variant a widget uses (hover, highlight,
-    // disabled) is the widget's business; each starts as opaque black.
+    // One layer: its font and its colours, each starting as opaque black. The "hcolor" variant
+    // is a button's hover colour and an edit field's highlight colour.
     struct Layer {
         Sexy::Font* mFont = nullptr;
         Sexy::Color mColor = Sexy::Color::Black;
