@@ -184,6 +184,11 @@ ZKButton* ZKList::MakeScrollButton(int32_t id, int32_t firstTexture)
 
 void ZKList::MakeScrollbar()
 {
+    // Made again, the bar replaces the one before.
+    if (mScrollBar != nullptr) {
+        RemoveChild("scroll");
+        delete mScrollBar;
+    }
     mScrollBar = new ZKScrollBar(this);
     ZKButton* up = MakeScrollButton(ZKScrollBar::kUp, 0);
     ZKButton* down = MakeScrollButton(ZKScrollBar::kDown, 4);

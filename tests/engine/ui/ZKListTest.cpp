@@ -245,6 +245,9 @@ TEST_F(ZKListTest, MadeScrollBarStandsBesideTheListWithButtonsCentredOnItsEdges)
     EXPECT_TRUE(bar->mVisible && bar->GetUp()->mVisible);
     EXPECT_FALSE(bar->GetUp()->GetStateTexture(ZKButton::kNormal)->IsEmpty());
     EXPECT_TRUE(bar->GetUp()->GetStateTexture(ZKButton::kOver)->IsEmpty());
+    list.MakeScrollbar();
+    EXPECT_EQ(list.GetWidgets().size(), 1u);
+    EXPECT_EQ(list.FindChild("scroll"), list.GetScrollBar());
 }
 
 TEST_F(ZKListTest, ScrollBarOfItsOwnMovesItsSliderWithoutAList)
