@@ -111,6 +111,9 @@ void ZKSoundChannel::Pause()
 
 void ZKSoundChannel::Resume()
 {
+    // A resume without a pause must not swallow the next pause.
+    if (mPauseCount == 0)
+        return;
     --mPauseCount;
     if (mPauseCount == 0 && gSoundReady)
         SQUALL_Channel_Pause(mChannel, 0);

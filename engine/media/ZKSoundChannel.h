@@ -22,7 +22,7 @@ public:
     // Fades out over a second and stops. With `release` the object deletes itself once silent:
     // its holder must not use it after that call. A channel that no longer plays is left alone.
     void Stop(bool release);
-    // Pauses nest: two pauses need two resumes.
+    // Pauses nest: two pauses need two resumes; a resume of a channel not paused does nothing.
     void Pause();
     void Resume();
     // The library reports the channel playing (or paused); asked also while sound is off.

@@ -171,7 +171,9 @@ TEST_F(ZKSoundManagerTest, PausesNestAndARepeatedPlayWarnsWithoutStartingAgain)
 {
     mSounds->LoadSamples();
     auto channel = Playing("hum");
+    channel->Resume();
     channel->Pause();
+    EXPECT_EQ(SQUALL_Channel_Status(channel->GetChannel()), 2);
     channel->Pause();
     channel->Resume();
     EXPECT_EQ(SQUALL_Channel_Status(channel->GetChannel()), 2);

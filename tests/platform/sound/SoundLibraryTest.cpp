@@ -342,70 +342,76 @@ TEST_F(SoundLibrary, ACallbackMayRemoveItselfStopItsChannelAndFreeItsData)
 
 namespace {
 
-std::promise<void>* gEntered = nullptr;
-std::shared_future<void> gRelease;
+// A worker callback that, once running, waits until the test lets it go, and on its way out
+// removes its own worker when asked to.
+class HeldCallback {
+public:
+    explicit HeldCallback(bool removeItself) : mRemoveItself(removeItself), mReleased(mRelease.get_future().share()) {}
 
-void BlockOnceThenRemoveItself(int32_t channel, void*)
-{
-    ++gCalls;
-    gEntered->set_value();
-    gRelease.wait();
-    SQUALL_Channel_SetWorker(channel, nullptr, nullptr, 100);
-}
+    // Starts the callback on a channel of its own; returns once it runs on the worker thread.
+    void Start()
+    {
+        mChannel = SQUALL_Sample_PlayEx(0, 0, 1, 1, 0, 100, 44100, 50);
+        SQUALL_Channel_SetWorker(mChannel, Run, this, 25);
+        mClock = std::thread([] { zk::sound::AdvanceWorkerClock(25); });
+        mEntered.get_future().wait();
+    }
+    // Lets the callback return and waits for the worker clock.
+    void Finish()
+    {
+        mRelease.set_value();
+        mClock.join();
+    }
+    int32_t Channel() const { return mChannel; }
+
+private:
+    static void Run(int32_t channel, void* user)
+    {
+        auto* self = static_cast<HeldCallback*>(user);
+        ++gCalls;
+        self->mEntered.set_value();
+        self->mReleased.wait();
+        if (self->mRemoveItself)
+            SQUALL_Channel_SetWorker(channel, nullptr, nullptr, 100);
+    }
+
+    const bool mRemoveItself;
+    std::promise<void> mEntered;
+    std::promise<void> mRelease;
+    std::shared_future<void> mReleased;
+    std::thread mClock;
+    int32_t mChannel = 0;
+};
 
 } // namespace
 
 TEST_F(SoundLibrary, ACallbackRemovingItselfKeepsAWorkerInstalledWhileItRan)
 {
     gCalls = 0;
-    std::promise<void> entered;
-    std::promise<void> release;
-    gEntered = &entered;
-    gRelease = release.get_future().share();
-    const int32_t channel = SQUALL_Sample_PlayEx(0, 0, 1, 1, 0, 100, 44100, 50);
-    SQUALL_Channel_SetWorker(channel, BlockOnceThenRemoveItself, nullptr, 25);
-    std::thread clock([] { zk::sound::AdvanceWorkerClock(25); });
-    entered.get_future().wait();
+    HeldCallback held(true);
+    held.Start();
     // A fade-out replacing a fade-in that is just finishing.
-    SQUALL_Channel_SetWorker(channel, CountingWorker, nullptr, 50);
-    release.set_value();
-    clock.join();
+    SQUALL_Channel_SetWorker(held.Channel(), CountingWorker, nullptr, 50);
+    held.Finish();
     zk::sound::AdvanceWorkerClock(50);
     EXPECT_EQ(gCalls.load(), 2);
-    SQUALL_Channel_SetWorker(channel, nullptr, nullptr, 100);
+    SQUALL_Channel_SetWorker(held.Channel(), nullptr, nullptr, 100);
 }
-
-namespace {
-
-void BlockUntilReleased(int32_t, void*)
-{
-    gEntered->set_value();
-    gRelease.wait();
-}
-
-} // namespace
 
 TEST_F(SoundLibrary, RemovingAWorkerFromAnotherThreadWaitsForItsRunningCallback)
 {
-    std::promise<void> entered;
-    std::promise<void> release;
-    gEntered = &entered;
-    gRelease = release.get_future().share();
-    const int32_t channel = SQUALL_Sample_PlayEx(0, 0, 1, 1, 0, 100, 44100, 50);
-    SQUALL_Channel_SetWorker(channel, BlockUntilReleased, nullptr, 25);
-    std::thread clock([] { zk::sound::AdvanceWorkerClock(25); });
-    entered.get_future().wait();
+    HeldCallback held(false);
+    held.Start();
     std::atomic<bool> removed{false};
     std::thread remover([&] {
-        SQUALL_Channel_SetWorker(channel, nullptr, nullptr, 100);
+        SQUALL_Channel_SetWorker(held.Channel(), nullptr, nullptr, 100);
         removed = true;
     });
     // Whatever the machine's speed, the removal cannot return while the callback runs.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(removed.load());
-    release.set_value();
+    held.Finish();
     remover.join();
-    clock.join();
     EXPECT_TRUE(removed.load());
 }
 
