@@ -104,6 +104,23 @@ TEST_F(ZKButtonTest, StateTexturesFollowTheMouseAndTheDisabledFlag)
     }
 }
 
+TEST_F(ZKButtonTest, OverAnimationStartsAfreshAtTheNextHover)
+{
+    ZKEngine::GetImageRegistry()->LoadFromXml(Parse("<root><texture id=\"spin00\" file=\"" ZK_TEST_FIXTURES
+                                                    "/widgets/red.png\"/><texture id=\"spin01\" file=\"" ZK_TEST_FIXTURES
+                                                    "/widgets/blue.png\"/><texture id=\"spin02\" file=\"" ZK_TEST_FIXTURES
+                                                    "/widgets/green.png\"/></root>"));
+    ZKButton* button = Button(std::string(kNormal) + R"(<texture id="over" texture="spin" fps="200" count="3"
+                                                                 oneshot="0"/>)");
+    ZKTexture* over = button->GetStateTexture(ZKButton::kOver);
+    button->mIsOver = true;
+    button->Update();
+    EXPECT_EQ(over->GetFrame(), 1);
+    button->mIsOver = false;
+    button->Update();
+    EXPECT_EQ(over->GetFrame(), 0);
+}
+
 TEST_F(ZKButtonTest, ClickOverTheButtonReachesTheListenerOnce)
 {
     ZKButton* button = Button(kNormal);
