@@ -159,6 +159,14 @@ void ZKSoundChannel::StepOut()
         RemoveWorker();
         SQUALL_Channel_Stop(mChannel);
     }
-    if (mRelease)
+    if (mRelease && ClaimForRelease())
         delete this;
+}
+
+bool ZKSoundChannel::ClaimForRelease()
+{
+    // A holder deleting the object at this moment has taken it out of the live set first and now
+    // waits for this step: then the holder's delete is the one that counts.
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    return gLiveChannels.erase(this) != 0;
 }

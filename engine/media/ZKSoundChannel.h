@@ -43,6 +43,8 @@ private:
     void StepIn();
     void StepOut();
     void RemoveWorker() const;
+    // True when the object may delete itself: nobody else is deleting it.
+    bool ClaimForRelease();
     int32_t FadeVolume() const;
 
     ZKSoundDesc* mDefinition;

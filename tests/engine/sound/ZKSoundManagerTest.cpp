@@ -46,14 +46,17 @@ protected:
     std::unique_ptr<ZKSoundManager> mSounds;
 };
 
-// Notes its own deletion.
+// Counts its deletions.
 class WatchedChannel : public ZKSoundChannel {
 public:
-    WatchedChannel(ZKSoundDesc* definition, std::atomic<bool>* gone) : ZKSoundChannel(definition), mGone(gone) {}
-    ~WatchedChannel() override { *mGone = true; }
+    WatchedChannel(ZKSoundDesc* definition, std::atomic<int>* deletions)
+        : ZKSoundChannel(definition), mDeletions(deletions)
+    {
+    }
+    ~WatchedChannel() override { ++*mDeletions; }
 
 private:
-    std::atomic<bool>* mGone;
+    std::atomic<int>* mDeletions;
 };
 
 } // namespace
@@ -147,23 +150,33 @@ TEST_F(ZKSoundManagerTest, APlainPlayAfterAFadeOutFadesOutOverTheWholeSecondNext
     EXPECT_FALSE(channel->IsPlaying());
 }
 
-TEST_F(ZKSoundManagerTest, StopWithReleaseDeletesTheChannelOnceSilentAndAnEndedChannelIsLeftAlone)
+TEST_F(ZKSoundManagerTest, StopWithReleaseDeletesTheChannelOnceSilentOnlyOnceAndAnEndedChannelIsLeftAlone)
 {
     mSounds->LoadSamples();
-    std::atomic<bool> gone{false};
+    std::atomic<int> gone{0};
     auto* channel = new WatchedChannel(gSounds.at("hum"), &gone);
     channel->Play(false);
     channel->Stop(true);
     Steps(19, 50);
-    EXPECT_FALSE(gone.load());
+    EXPECT_EQ(gone.load(), 0);
     Steps(1, 50);
-    EXPECT_TRUE(gone.load());
+    EXPECT_EQ(gone.load(), 1);
 
-    std::atomic<bool> idleGone{false};
+    // A holder that lets the object go during that fade takes the fade with it.
+    std::atomic<int> deletions{0};
+    auto* reset = new WatchedChannel(gSounds.at("hum"), &deletions);
+    reset->Play(false);
+    reset->Stop(true);
+    Steps(10, 50);
+    delete reset;
+    Steps(30, 50);
+    EXPECT_EQ(deletions.load(), 1);
+
+    std::atomic<int> idleGone{0};
     auto* idle = new WatchedChannel(gSounds.at("hum"), &idleGone);
     idle->Stop(true);
     Steps(40, 50);
-    EXPECT_FALSE(idleGone.load());
+    EXPECT_EQ(idleGone.load(), 0);
     delete idle;
 }
 
