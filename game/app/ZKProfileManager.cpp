@@ -200,6 +200,10 @@ bool ZKProfileManager::Parse(const std::string& bytes, std::string& reason)
         profile.data = in.Take(length);
         mProfiles.push_back(std::move(profile));
     }
+    if (header.profileCount < 0)
+        reason = "it announces " + std::to_string(header.profileCount) + " profiles";
+    else if (reason.empty() && in.Left() != 0)
+        reason = "it holds more than its " + std::to_string(header.profileCount) + " profiles";
     mHeader.profileCount = GetProfileCount();
     return true;
 }

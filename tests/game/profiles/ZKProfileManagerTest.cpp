@@ -208,6 +208,10 @@ TEST_F(ZKProfileStore, AFileThatCannotBeReadWholeIsKeptAsBadAndWhatCouldBeReadSt
     otherVersion[16] = 2;
     std::string hugeLength = good;
     hugeLength.replace(56 + 260, 4, U32(0xfffffff0));
+    std::string negativeCount = good;
+    negativeCount.replace(0x34, 4, U32(0xffffffff));
+    std::string countTooSmall = good;
+    countTooSmall.replace(0x34, 4, U32(1));
     const struct {
         const char* what;
         std::string bytes;
@@ -220,6 +224,8 @@ TEST_F(ZKProfileStore, AFileThatCannotBeReadWholeIsKeptAsBadAndWhatCouldBeReadSt
         {"cut in the second data", good.substr(0, good.size() - 5), 1, "profile 2 runs past its end"},
         {"cut in the second record", good.substr(0, 56 + 264 + 10 + 100), 1, "ends inside profile 2 of 2"},
         {"data length past the end", hugeLength, 0, "profile 1 runs past its end"},
+        {"negative count", negativeCount, 0, "announces -1 profiles"},
+        {"records past the count", countTooSmall, 1, "more than its 1 profiles"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(mPath + ".bad");
