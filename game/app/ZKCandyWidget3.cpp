@@ -2,6 +2,7 @@
 
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/media/ZKTexture.h"
+#include "game/app/ZKParticleSystem3.h"
 #include "game/script/ZKScriptDriver.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/WidgetManager.h"
@@ -40,6 +41,11 @@ ZKCandyWidget3::~ZKCandyWidget3()
     ReleaseScriptSide();
     ForgetCreationParent(this);
     delete mHitMask;
+    // The systems go with their widget: left behind they would stay registered under an
+    // address that a later widget may get.
+    const std::vector<ZKParticleSystem3*> systems = mParticleSystems;
+    for (ZKParticleSystem3* system : systems)
+        system->Destroy();
 }
 
 void ZKCandyWidget3::Update()
@@ -52,6 +58,12 @@ void ZKCandyWidget3::Update()
     for (ZKTexture* texture : GetTextures())
         texture->Update(dt);
     Invalidate();
+    // A system's "update_fn" may reset systems or make new ones: the list is copied first and
+    // a system that left it on the way is not stepped.
+    const std::vector<ZKParticleSystem3*> systems = mParticleSystems;
+    for (ZKParticleSystem3* system : systems)
+        if (std::find(mParticleSystems.begin(), mParticleSystems.end(), system) != mParticleSystems.end())
+            system->Update(dt);
     // Last: a widget reset by its own callback may go here, and with it this object.
     DestroyPending();
 }
@@ -202,6 +214,29 @@ void ZKCandyWidget3::Draw(Sexy::Graphics* g)
     DrawTextures(g);
     if (gDebugSettings->ShowFrames)
         DrawDebugFrame(g);
+    for (ZKParticleSystem3* system : mParticleSystems)
+        system->Draw(g);
+}
+
+ZKParticleSystem3* ZKCandyWidget3::CreateParticleSystem(const char* imageId)
+{
+    const ZKParticleSystemDesc desc = ZKParticleSystem3::MakeDefaultDesc(imageId);
+    auto* system = new ZKParticleSystem3(gPyNone != nullptr ? gPyNone->Get() : nullptr, &desc, this);
+    AddParticleSystem(system);
+    system->SetOwner(this);
+    return system;
+}
+
+void ZKCandyWidget3::AddParticleSystem(ZKParticleSystem3* system)
+{
+    mParticleSystems.push_back(system);
+}
+
+void ZKCandyWidget3::RemoveParticleSystem(const ZKParticleSystem3* system)
+{
+    const auto it = std::find(mParticleSystems.begin(), mParticleSystems.end(), system);
+    if (it != mParticleSystems.end())
+        mParticleSystems.erase(it);
 }
 
 void ZKCandyWidget3::DrawTextures(Sexy::Graphics* g)

@@ -13,6 +13,7 @@
 
 class ZKTexture;
 class ZKPyWrapperType;
+class ZKParticleSystem3;
 
 class ZKCandyWidget3 : public ZKCandyWidget, public ZKPyWidgetBrotherInterface {
 public:
@@ -50,6 +51,14 @@ public:
     ZKCandyWidget* GetMaskWidget() const;
     // Colour [a, r, g, b] packed as 0xAARRGGBB: the alpha and the multipliers handed down.
     void SetPackedColor(unsigned int argb);
+    // A new particle system of the scripts' default description with the image, listed and
+    // owned by this widget: stepped by its updates and drawn by its draws.
+    ZKParticleSystem3* CreateParticleSystem(const char* imageId);
+    // The systems this widget steps and draws, in creation order; not owned by the list.
+    void AddParticleSystem(ZKParticleSystem3* system);
+    // Takes the system out of the list; nothing when it is not there.
+    void RemoveParticleSystem(const ZKParticleSystem3* system);
+    const std::vector<ZKParticleSystem3*>& GetParticleSystems() const { return mParticleSystems; }
 
     // --- the interface part ---
     bool GetAttr(const char* name, ZKPythonObject& out) override;
@@ -76,4 +85,5 @@ private:
 
     ZKTexture* mHitMask = nullptr;
     Sexy::WidgetRef mMaskWidget;
+    std::vector<ZKParticleSystem3*> mParticleSystems;
 };

@@ -134,6 +134,16 @@ ZKPyWidgetBrotherInterface* WidgetArgument(PyObject* object, const char* method,
     return widget;
 }
 
+PyObject* BindNewScriptObject(ZKPyWidgetBrotherInterface* object, ZKPyWrapperType& type)
+{
+    ZKPythonObject* holder = object->Bind(type);
+    if (holder == nullptr) {
+        delete object;
+        Py_RETURN_NONE;
+    }
+    return holder->NewRef();
+}
+
 PyObject* ScriptReset(PyObject* self, PyObject* args)
 {
     ZKPyWidgetBrotherInterface* object = reinterpret_cast<ZKPyWrapper*>(self)->mObject;

@@ -61,6 +61,10 @@ ZKPyWidgetBrotherInterface* GetLiveWidgetWrapper(PyObject* object);
 ZKPyWidgetBrotherInterface* WidgetArgument(PyObject* object, const char* method,
                                            bool quietWhenGone = false);
 
+// Binds a native object just made to a new wrapper of the type and hands the script a reference
+// of its own. When no wrapper can be made the object is destroyed and the answer is None.
+PyObject* BindNewScriptObject(ZKPyWidgetBrotherInterface* object, ZKPyWrapperType& type);
+
 // A bound method of `self` from the table (ended by a null name), or null with the attribute
 // error below set. Shared by every script type of the engine.
 PyObject* FindScriptMethod(PyMethodDef* table, PyObject* self, PyObject* name);

@@ -55,17 +55,6 @@ bool ParentArgument(PyObject* object, ZKCandyWidget*& parent)
     return true;
 }
 
-// Binds a new native object to its wrapper and hands the script a reference of its own.
-PyObject* BindNew(ZKPyWidgetBrotherInterface* object, ZKPyWrapperType& type)
-{
-    ZKPythonObject* holder = object->Bind(type);
-    if (holder == nullptr) {
-        delete object;
-        Py_RETURN_NONE;
-    }
-    return holder->NewRef();
-}
-
 PyObject* CreateWidget(PyObject* self, PyObject* args)
 {
     PyObject* brother;
@@ -74,7 +63,7 @@ PyObject* CreateWidget(PyObject* self, PyObject* args)
     if (!ZKScriptArgs(args).ParseOrPrint("OO", &brother, &parentObject) ||
         !ParentArgument(parentObject, parent))
         Py_RETURN_NONE;
-    return BindNew(new ZKCandyWidget3(brother, parent), ZKCandyWidget3::ScriptType());
+    return BindNewScriptObject(new ZKCandyWidget3(brother, parent), ZKCandyWidget3::ScriptType());
 }
 
 PyObject* AddWidget(PyObject* self, PyObject* args)

@@ -1,6 +1,7 @@
 // The script type "ZKPyCandyWidget3": the attributes and methods of ZKCandyWidget3 as scripts see
 // them. Every method parses its arguments, calls the widget and returns None.
 #include "game/app/ZKCandyWidget3.h"
+#include "game/app/ZKParticleSystem3.h"
 
 #include "engine/core/GameSeam.h"
 #include "game/script/ZKPyCommonWidgetAttr.h"
@@ -119,6 +120,18 @@ PyObject* SetMaskWidget(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
+// A particle system of the default description on this widget; its wrapper.
+PyObject* CreatePS(PyObject* self, PyObject* args)
+{
+    const char* imageId;
+    if (!ZKScriptArgs(args).ParseOrPrint("s", &imageId))
+        Py_RETURN_NONE;
+    ZKCandyWidget3* widget = LiveWidget(self, "CreatePS");
+    if (widget == nullptr)
+        Py_RETURN_NONE;
+    return BindNewScriptObject(widget->CreateParticleSystem(imageId), ZKParticleSystem3::ScriptType());
+}
+
 PyMethodDef gMethods[] = {
     {"Reset", ScriptReset, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
@@ -129,6 +142,7 @@ PyMethodDef gMethods[] = {
     {"BringToBack", BringToBack, METH_VARARGS, nullptr},
     {"LoadTexture", LoadTexture, METH_VARARGS, nullptr},
     {"SetMaskWidget", SetMaskWidget, METH_VARARGS, nullptr},
+    {"CreatePS", CreatePS, METH_VARARGS, nullptr},
     // Particle systems stay with their widget until their own "Reset".
     {"RemovePS", ScriptDoNothing, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
