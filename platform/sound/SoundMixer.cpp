@@ -97,11 +97,15 @@ int32_t SoundMixer::LoadSample(const uint8_t* bytes, size_t size, const std::str
     if (!IsOpen())
         return 0;
     // Decoded without the lock: a long piece of music must not hold up the sounds that play.
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-    if (chunk == nullptr) {
-        Diagnostic("Cannot decode sound '" + name + "': " + Mix_GetError());
-        return 0;
+    Mix_Chunk* chunk = nullptr;
+    {
+        std::lock_guard<std::mutex> decoding(mDecodeMutex);
+        SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+        chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+        if (chunk == nullptr) {
+            Diagnostic("Cannot decode sound '" + name + "': " + Mix_GetError());
+            return 0;
+        }
     }
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mOpen) {

@@ -63,6 +63,8 @@ private:
     static void ApplyPan(int slot, int32_t pan);
 
     mutable std::mutex mMutex;
+    // Decoders share state of their own: one file is decoded at a time, beside the playing.
+    std::mutex mDecodeMutex;
     bool mOpen = false;
     std::map<int32_t, Mix_Chunk*> mSamples;
     std::map<int32_t, Channel> mChannels;
