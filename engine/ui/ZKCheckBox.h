@@ -31,6 +31,13 @@ public:
     float mColorG = 1.0f;
     float mColorB = 1.0f;
 
+protected:
+    // Puts a texture in a look's slot (look 0 to 2); it is not added to the layers here.
+    void SetLookTexture(bool checked, int32_t look, ZKTexture* texture)
+    {
+        (checked ? mCheckedTextures : mUncheckedTextures)[look] = texture;
+    }
+
 private:
     bool mChecked = false;
     ZKTexture* mCheckedTextures[kLooks] = {};

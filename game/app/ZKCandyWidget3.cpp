@@ -37,9 +37,7 @@ ZKCandyWidget3::ZKCandyWidget3(PyObject* brother, ZKCandyWidget* parent)
 
 ZKCandyWidget3::~ZKCandyWidget3()
 {
-    DetachFromParent();
-    ReleaseScriptSide();
-    ForgetCreationParent(this);
+    EndScriptWidget();
     delete mHitMask;
     // The systems go with their widget: left behind they would stay registered under an
     // address that a later widget may get.

@@ -164,6 +164,13 @@ void ZKPyWidgetBrotherInterface::DetachFromParent()
         widget->GetParent()->RemoveWidget(widget);
 }
 
+void ZKPyWidgetBrotherInterface::EndScriptWidget()
+{
+    DetachFromParent();
+    ReleaseScriptSide();
+    ForgetCreationParent(AsWidget());
+}
+
 void ZKPyWidgetBrotherInterface::Destroy()
 {
     DetachFromParent();

@@ -70,6 +70,9 @@ protected:
     // Takes the object out of the tree it hangs in, before it is destroyed. Widgets leave
     // their engine parent and their kit container.
     virtual void DetachFromParent();
+    // The first step of a script widget's destructor: it leaves its parent, its wrapper goes
+    // quiet and the widgets only made for it forget it.
+    void EndScriptWidget();
 
 private:
     ZKPythonObject* mWrapperHolder = nullptr;

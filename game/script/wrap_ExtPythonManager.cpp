@@ -13,7 +13,9 @@
 #include "engine/level/ZKBoard_Game.h"
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKCandyWidget3.h"
+#include "game/app/ZKCheckBox3.h"
 #include "game/app/ZKEngine3.h"
+#include "game/app/ZKText3.h"
 #include "game/script/ZKExtPythonManager.h"
 #include "game/script/ZKPyEngineObject.h"
 #include "game/script/ZKPyWrapper.h"
@@ -55,7 +57,10 @@ bool ParentArgument(PyObject* object, ZKCandyWidget*& parent)
     return true;
 }
 
-PyObject* CreateWidget(PyObject* self, PyObject* args)
+// The factories' shape: (brother, parent) makes a native widget of the class, bound to a new
+// wrapper of its type.
+template <class Widget>
+PyObject* CreateScriptWidget(PyObject* args)
 {
     PyObject* brother;
     PyObject* parentObject;
@@ -63,7 +68,22 @@ PyObject* CreateWidget(PyObject* self, PyObject* args)
     if (!ZKScriptArgs(args).ParseOrPrint("OO", &brother, &parentObject) ||
         !ParentArgument(parentObject, parent))
         Py_RETURN_NONE;
-    return BindNewScriptObject(new ZKCandyWidget3(brother, parent), ZKCandyWidget3::ScriptType());
+    return BindNewScriptObject(new Widget(brother, parent), Widget::ScriptType());
+}
+
+PyObject* CreateWidget(PyObject* self, PyObject* args)
+{
+    return CreateScriptWidget<ZKCandyWidget3>(args);
+}
+
+PyObject* CreateText(PyObject* self, PyObject* args)
+{
+    return CreateScriptWidget<ZKText3>(args);
+}
+
+PyObject* CreateCheckbox(PyObject* self, PyObject* args)
+{
+    return CreateScriptWidget<ZKCheckBox3>(args);
 }
 
 PyObject* AddWidget(PyObject* self, PyObject* args)
@@ -239,6 +259,8 @@ PyObject* Shutdown(PyObject* self, PyObject* args)
 // volumes, screen mode and profiles join as those parts of the engine arrive.
 PyMethodDef gMethods[] = {
     {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
+    {"CreateText", CreateText, METH_VARARGS, nullptr},
+    {"CreateCheckbox", CreateCheckbox, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
     {"RemoveWidget", RemoveWidget, METH_VARARGS, nullptr},
     {"LoadLevel", LoadLevel, METH_VARARGS, nullptr},
