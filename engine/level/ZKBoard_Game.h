@@ -2,13 +2,23 @@
 
 #include "engine/level/ZKBoardStage.h"
 #include "engine/level/ZKDelayTimer.h"
+#include "engine/level/ZKEventsQueue.h"
+#include "engine/level/ZKPathSet.h"
 #include "engine/ui/ZKCandyWidget.h"
+#include "platform/framework/Point.h"
 
 #include <atomic>
 #include <deque>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+namespace Dom {
+class Node;
+}
 class ZKLevelObject;
+struct ZKScenarioEvent;
 
 // The engine's game board: a full-screen widget that runs one level at a time. Once per update
 // step it advances the level clocks, calls the derived board's per-frame hook, hands queued
@@ -27,7 +37,9 @@ public:
 
     // The widget step, then the level step.
     void Update() override;
-    // A press on the bare board gets none of the widget base's handling (so it is not handed
+    // The hover walk over the level objects follows the widget's own handling.
+    void MouseMove(int x, int y) override;
+    // A left press clicks the hovered level object. A press on the bare board gets none of the widget base's handling (so it is not handed
     // to the script either).
     void MouseDown(int x, int y, int button, int clicks) override;
     // Dragging on the bare board does nothing.
@@ -39,6 +51,10 @@ public:
     void Activate() override;
     void Deactivate() override;
 
+    // Reads the level file of the number and its scene: the objects, their settings, the
+    // stages of a staged level, the movement graphs and the scenario. It does not start the
+    // level. Runs on whichever thread the derived board chooses, while the board does not run.
+    virtual void LoadLevelFile(int levelNumber, bool staged);
     // The level-loaded step on the main thread: attach, show and start the level.
     virtual void OnLevelLoaded();
     // Frees the loaded level; nothing while no level file is loaded.
@@ -55,6 +71,14 @@ public:
     virtual void OnShutdown() = 0;
     virtual void OnMoneyChanged() = 0;
     virtual void OnStageAdvanced() = 0;
+    // The end of LoadLevelFile, with the scene's root and the level element (either may be
+    // null when the file lacks it). Nothing here.
+    virtual void OnLevelLoad(const Dom::Node& sceneRoot, const Dom::Node& level);
+    // True when the derived board handled the due event, which moves the scenario on; a refused
+    // event is offered again on the next step. Refuses every event here.
+    virtual bool HandleScenarioEvent(ZKScenarioEvent* event);
+    // Offers the scenario's due event, at most one per step.
+    virtual void ProcessScenario();
 
     // A level runs, the application is active and the board is visible.
     bool IsRunning() const;
@@ -69,6 +93,23 @@ public:
 
     // The object's click reaches OnObjectClick in the next level step.
     void ClickObject(ZKLevelObject* object);
+    // Board coordinates. The objects of gObjectRegions learn whether the mouse is over them, and
+    // they are asked in name order until one takes the hover.
+    void UpdateObjectHover(int x, int y);
+    // Clicks the hovered object when it is enabled, active and under the point.
+    void ClickHoveredObject(const Sexy::Point& point);
+    // The object a left press clicks, chosen by the derived board or the objects themselves
+    // (for instance when one takes the hover); cleared when a running level stops or the level
+    // is freed.
+    void SetHoveredObject(ZKLevelObject* object) { mHoveredObject = object; }
+    ZKLevelObject* GetHoveredObject() const { return mHoveredObject; }
+
+    // The board stages of a staged level, from the level element's "stages/stage".
+    void LoadStages(const Dom::Node& level);
+
+    ZKEventsQueue& GetScenario() { return mScenario; }
+    // Null for a name that is not in gPathSetNames.
+    const ZKPathSet* GetPathSet(const std::string& name) const;
 
     bool IsRunningFlagSet() const { return mRunning; }
     bool IsFinishPending() const { return mFinishPending; }
@@ -93,6 +134,10 @@ protected:
     size_t mNextBoardStage = 0;
     std::deque<ZKLevelObject*> mClickedObjects;
     int mMoney = 0;
+    ZKLevelObject* mHoveredObject = nullptr;
+    ZKEventsQueue mScenario;
+    // One per entry of gPathSetNames.
+    std::map<std::string, std::unique_ptr<ZKPathSet>> mPathSets;
 
 private:
     void StopRunning();
