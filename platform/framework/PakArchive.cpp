@@ -17,8 +17,10 @@ PakArchive::~PakArchive()
 std::unique_ptr<PakArchive> PakArchive::Open(const std::string& path, std::string& reason)
 {
     int error = 0;
-    // The consistency check turns away truncated archives whose directory still looks plausible.
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // No ZIP_CHECKCONS: it turns away archives that ordinary zip tools write (packs made by
+    // libarchive among them). A truncated pack still fails here, for its directory is gone, and a
+    // damaged entry fails when it is read.
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
     if (!archive) {
         zip_error_t details;
         zip_error_init_with_code(&details, error);
