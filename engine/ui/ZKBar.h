@@ -30,9 +30,12 @@ public:
     ZKTexture& GetFillTexture() { return mFill; }
     ZKTexture& GetEmptyTexture() { return mEmpty; }
 
+protected:
+    // The scale times that of every engine ancestor.
+    float GetTreeScale() const;
+
 private:
     void LoadSegmentTexture(const Dom::Node& node, const char* xpath, int32_t segmentWidth, ZKTexture& texture);
-    float GetTreeScale() const;
 
     int32_t mMax = 0;
     int32_t mValue = 0;

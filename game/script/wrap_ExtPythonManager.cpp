@@ -15,6 +15,7 @@
 #include "game/app/ZKCandyWidget3.h"
 #include "game/app/ZKCheckBox3.h"
 #include "game/app/ZKEngine3.h"
+#include "game/app/ZKSlider3.h"
 #include "game/app/ZKText3.h"
 #include "game/script/ZKExtPythonManager.h"
 #include "game/script/ZKPyEngineObject.h"
@@ -84,6 +85,11 @@ PyObject* CreateText(PyObject* self, PyObject* args)
 PyObject* CreateCheckbox(PyObject* self, PyObject* args)
 {
     return CreateScriptWidget<ZKCheckBox3>(args);
+}
+
+PyObject* CreateSlider(PyObject* self, PyObject* args)
+{
+    return CreateScriptWidget<ZKSlider3>(args);
 }
 
 PyObject* AddWidget(PyObject* self, PyObject* args)
@@ -261,6 +267,7 @@ PyMethodDef gMethods[] = {
     {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
     {"CreateText", CreateText, METH_VARARGS, nullptr},
     {"CreateCheckbox", CreateCheckbox, METH_VARARGS, nullptr},
+    {"CreateSlider", CreateSlider, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
     {"RemoveWidget", RemoveWidget, METH_VARARGS, nullptr},
     {"LoadLevel", LoadLevel, METH_VARARGS, nullptr},
