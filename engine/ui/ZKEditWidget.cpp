@@ -81,6 +81,15 @@ void ZKEditWidget::SetTextAttr(int32_t layer, Sexy::Font* font, const Sexy::Colo
         mTextImage.Invalidate();
 }
 
+void ZKEditWidget::ReplaceText(const std::u16string& text)
+{
+    mText = text;
+    const int32_t length = int32_t(mText.size());
+    mCaret = std::min(mCaret, length);
+    mAnchor = std::min(mAnchor, length);
+    mTextImage.Invalidate();
+}
+
 void ZKEditWidget::SetText(const std::u16string& text, bool resetScroll)
 {
     mText = text;

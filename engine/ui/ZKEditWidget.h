@@ -50,6 +50,9 @@ public:
                              const Sexy::Color& highlightColor);
     // The whole new text selected, the caret at its end; undo starts from it.
     virtual void SetText(const std::u16string& text, bool resetScroll);
+    // The text alone, as long as it is: the caret and the anchor are kept within it, the undo
+    // step and the scroll position stay.
+    virtual void ReplaceText(const std::u16string& text);
     virtual bool IsWordChar(char32_t character) const;
     // The caret index for a point of the field (only x counts).
     virtual int32_t GetCharIndexAt(int x, int y);

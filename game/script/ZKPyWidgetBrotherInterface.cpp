@@ -116,6 +116,22 @@ void ZKPyWidgetBrotherInterface::CallUpdateFn(ZKCandyWidget* widget)
     --tCallbackDepth;
 }
 
+void ZKPyWidgetBrotherInterface::CallBrotherMethod(const char* method, const char* text)
+{
+    if (mBrother.Get() == nullptr)
+        return;
+    ZKPythonObject* function = mBrother.GetAttr(method);
+    if (function == nullptr)
+        return;
+    ZKPythonObject args;
+    if (text != nullptr)
+        BuildTuple(&args, "s", text);
+    ++tCallbackDepth;
+    function->CallFunction(text != nullptr ? &args : nullptr);
+    --tCallbackDepth;
+    function->Release();
+}
+
 ZKPythonObject* ZKPyWidgetBrotherInterface::Bind(ZKPyWrapperType& type)
 {
     ZKScriptGil gil;

@@ -39,6 +39,11 @@ public:
     // menu is up only widgets at or below a menu root (judged from `widget`) are called.
     void CallUpdateFn(ZKCandyWidget* widget);
 
+    // Calls the brother's method of that name, with the text as its one argument (none for
+    // null). A brother without the method is skipped; a script error is printed. What the
+    // method resets is destroyed at the next DestroyPending.
+    void CallBrotherMethod(const char* method, const char* text);
+
     // Makes this object's wrapper of the given type and keeps the only reference to it. Returns
     // the wrapper holder, or null (the error printed) when no wrapper could be made.
     ZKPythonObject* Bind(ZKPyWrapperType& type);

@@ -14,6 +14,7 @@
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKCandyWidget3.h"
 #include "game/app/ZKCheckBox3.h"
+#include "game/app/ZKEditWidget3.h"
 #include "game/app/ZKEngine3.h"
 #include "game/app/ZKSlider3.h"
 #include "game/app/ZKText3.h"
@@ -80,6 +81,11 @@ PyObject* CreateWidget(PyObject* self, PyObject* args)
 PyObject* CreateText(PyObject* self, PyObject* args)
 {
     return CreateScriptWidget<ZKText3>(args);
+}
+
+PyObject* CreateEdit(PyObject* self, PyObject* args)
+{
+    return CreateScriptWidget<ZKEditWidget3>(args);
 }
 
 PyObject* CreateCheckbox(PyObject* self, PyObject* args)
@@ -266,6 +272,7 @@ PyObject* Shutdown(PyObject* self, PyObject* args)
 PyMethodDef gMethods[] = {
     {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
     {"CreateText", CreateText, METH_VARARGS, nullptr},
+    {"CreateEdit", CreateEdit, METH_VARARGS, nullptr},
     {"CreateCheckbox", CreateCheckbox, METH_VARARGS, nullptr},
     {"CreateSlider", CreateSlider, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
