@@ -16,6 +16,7 @@
 #include "game/app/ZKCheckBox3.h"
 #include "game/app/ZKEditWidget3.h"
 #include "game/app/ZKEngine3.h"
+#include "game/app/ZKList3.h"
 #include "game/app/ZKSlider3.h"
 #include "game/app/ZKText3.h"
 #include "game/script/ZKExtPythonManager.h"
@@ -86,6 +87,11 @@ PyObject* CreateText(PyObject* self, PyObject* args)
 PyObject* CreateEdit(PyObject* self, PyObject* args)
 {
     return CreateScriptWidget<ZKEditWidget3>(args);
+}
+
+PyObject* CreateListbox(PyObject* self, PyObject* args)
+{
+    return CreateScriptWidget<ZKList3>(args);
 }
 
 PyObject* CreateCheckbox(PyObject* self, PyObject* args)
@@ -273,6 +279,7 @@ PyMethodDef gMethods[] = {
     {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
     {"CreateText", CreateText, METH_VARARGS, nullptr},
     {"CreateEdit", CreateEdit, METH_VARARGS, nullptr},
+    {"CreateListbox", CreateListbox, METH_VARARGS, nullptr},
     {"CreateCheckbox", CreateCheckbox, METH_VARARGS, nullptr},
     {"CreateSlider", CreateSlider, METH_VARARGS, nullptr},
     {"AddWidget", AddWidget, METH_VARARGS, nullptr},
