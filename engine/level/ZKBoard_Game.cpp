@@ -323,8 +323,10 @@ void ZKBoard_Game::ClickHoveredObject(const Sexy::Point& point)
 {
     if (!IsRunning() || !mHoveredObject)
         return;
-    if (mHoveredObject->mEnabled && mHoveredObject->mActive && mHoveredObject->HitTest(point))
+    if (mHoveredObject->mEnabled && mHoveredObject->mActive && mHoveredObject->HitTest(point)) {
+        mHoveredObject->OnClick();
         ClickObject(mHoveredObject);
+    }
 }
 
 const ZKPathSet* ZKBoard_Game::GetPathSet(const std::string& name) const

@@ -96,7 +96,8 @@ public:
     // Board coordinates. The objects of gObjectRegions learn whether the mouse is over them, and
     // they are asked in name order until one takes the hover.
     void UpdateObjectHover(int x, int y);
-    // Clicks the hovered object when it is enabled, active and under the point.
+    // Clicks the hovered object when it is enabled, active and under the point: the object
+    // hears of it at once (OnClick), the board's hook in the next step.
     void ClickHoveredObject(const Sexy::Point& point);
     // The object a left press clicks, chosen by the derived board or the objects themselves
     // (for instance when one takes the hover); cleared when a running level stops or the level
