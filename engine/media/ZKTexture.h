@@ -107,5 +107,5 @@ private:
     Sexy::Matrix3 mMaskMatrix;
 };
 
-// A new texture set up from the specification; the caller owns it.
+// A new texture set up from its image id and source rectangle; the caller owns it.
 ZKTexture* CreateTexture(const ZKTextureSpec& spec);
