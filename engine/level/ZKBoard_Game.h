@@ -39,8 +39,8 @@ public:
     void Update() override;
     // The hover walk over the level objects follows the widget's own handling.
     void MouseMove(int x, int y) override;
-    // A left press clicks the hovered level object. A press on the bare board gets none of the widget base's handling (so it is not handed
-    // to the script either).
+    // A left press clicks the hovered level object. A press on the bare board gets none of the
+    // widget base's handling (so it is not handed to the script either).
     void MouseDown(int x, int y, int button, int clicks) override;
     // Dragging on the bare board does nothing.
     void MouseDrag(int x, int y) override;
