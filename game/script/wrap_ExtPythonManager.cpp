@@ -2,6 +2,7 @@
 // method parses its arguments, calls the engine part that does the work and returns None or the
 // value; arguments that do not parse are printed and answered with None.
 #include "game/script/EngineObject.h"
+#include "game/script/EngineObjectPlayer.h"
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/GameSeam.h"
@@ -273,8 +274,7 @@ PyObject* Shutdown(PyObject* self, PyObject* args)
     Py_RETURN_NONE;
 }
 
-// In the order of the original table; the factories of the other widget types, sound, music,
-// volumes, screen mode and profiles join as those parts of the engine arrive.
+// In the order of the original table.
 PyMethodDef gMethods[] = {
     {"CreateWidget", CreateWidget, METH_VARARGS, nullptr},
     {"CreateText", CreateText, METH_VARARGS, nullptr},
@@ -290,10 +290,21 @@ PyMethodDef gMethods[] = {
     {"SetKeyLoc", SetKeyLoc, METH_VARARGS, nullptr},
     {"CompareLoc", CompareLoc, METH_VARARGS, nullptr},
     {"SetKeyText", SetKeyText, METH_VARARGS, nullptr},
+    {"MusicChange", EngineMusicChange, METH_VARARGS, nullptr},
+    {"MusicPause", EngineMusicPause, METH_VARARGS, nullptr},
+    {"MusicResume", EngineMusicResume, METH_VARARGS, nullptr},
     {"ClearKey", ClearKey, METH_VARARGS, nullptr},
+    {"SoundPlay", EngineSoundPlay, METH_VARARGS, nullptr},
+    {"SetGroupVolume", EngineSetGroupVolume, METH_VARARGS, nullptr},
+    {"SetMasterVolume", EngineSetMasterVolume, METH_VARARGS, nullptr},
+    {"CreateSound", EngineCreateSound, METH_VARARGS, nullptr},
     {"WriteLog", WriteLog, METH_VARARGS, nullptr},
     {"Shutdown", Shutdown, METH_VARARGS, nullptr},
     {"SetLoadingSkin", SetLoadingSkin, METH_VARARGS, nullptr},
+    {"SetFullscreenMode", EngineSetFullscreenMode, METH_VARARGS, nullptr},
+    {"ProfileCreate", EngineProfileCreate, METH_VARARGS, nullptr},
+    {"ProfileDelete", EngineProfileDelete, METH_VARARGS, nullptr},
+    {"ProfileSelect", EngineProfileSelect, METH_VARARGS, nullptr},
     // The engine object's particle-system calls are kept for old scripts and do nothing.
     {"CreatePS", ScriptDoNothing, METH_VARARGS, nullptr},
     {"RemovePS", ScriptDoNothing, METH_VARARGS, nullptr},
@@ -350,10 +361,15 @@ PyObject* ReadAttribute(ZKEngine3* engine, const char* name)
         return PyLong_FromLong(gDebugSettings->ShowHiddens ? 1 : 0);
     if (Is(name, "hiddens_color"))
         return HiddensColor();
-    return nullptr;
+    return ReadPlayerAttribute(engine, name);
 }
 
 } // namespace
+
+ZKEngine3* EngineObjectApp(PyObject* self)
+{
+    return EngineOf(self);
+}
 
 PyMethodDef* GetExtPythonManagerMethods()
 {
@@ -383,6 +399,8 @@ int ExtPythonManagerSetAttr(PyObject* self, PyObject* name, PyObject* value)
         engine->mEscMenuActive = ZKPythonObject(value).AsInt() != 0 ? 1 : 0;
         return 0;
     }
+    if (WritePlayerAttribute(engine, text, value))
+        return 0;
     return SetNoAttributeError(Py_TYPE(self)->tp_name, text);
 }
 
