@@ -9,11 +9,13 @@
 void ZKParticleRegistry::Register(const void* owner, ZKParticleSystem* system)
 {
     // A multimap inserts after the equal keys already there.
+    const std::lock_guard<std::mutex> lock(mMutex);
     mSystems.emplace(owner, system);
 }
 
 void ZKParticleRegistry::Unregister(const ZKParticleSystem* system)
 {
+    const std::lock_guard<std::mutex> lock(mMutex);
     const auto it = std::find_if(mSystems.begin(), mSystems.end(),
                                  [system](const auto& entry) { return entry.second == system; });
     if (it != mSystems.end())
@@ -22,14 +24,15 @@ void ZKParticleRegistry::Unregister(const ZKParticleSystem* system)
 
 void ZKParticleRegistry::Update(const void* owner, float dt)
 {
-    const auto [first, last] = mSystems.equal_range(owner);
-    if (first == last)
-        return;
     // A system's step may run script code that destroys systems, so the range is copied first
     // and each system looked up again before its step.
     std::vector<ZKParticleSystem*> systems;
-    for (auto it = first; it != last; ++it)
-        systems.push_back(it->second);
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        const auto [first, last] = mSystems.equal_range(owner);
+        for (auto it = first; it != last; ++it)
+            systems.push_back(it->second);
+    }
     for (ZKParticleSystem* system : systems) {
         if (IsRegistered(owner, system))
             system->Update(dt);
@@ -38,12 +41,14 @@ void ZKParticleRegistry::Update(const void* owner, float dt)
 
 void ZKParticleRegistry::ResetAll()
 {
+    const std::lock_guard<std::mutex> lock(mMutex);
     for (auto& [owner, system] : mSystems)
         system->Reset();
 }
 
 bool ZKParticleRegistry::IsRegistered(const void* owner, const ZKParticleSystem* system) const
 {
+    const std::lock_guard<std::mutex> lock(mMutex);
     const auto [first, last] = mSystems.equal_range(owner);
     return std::any_of(first, last, [system](const auto& entry) { return entry.second == system; });
 }

@@ -2,7 +2,11 @@
 // Every particle system of the engine under its owner: an effect for the systems of the particle
 // effect functions, a script widget for the scripts' own. Owners step their systems through it
 // once per update, and a level start resets them all. It owns no system.
+//
+// Scripts on a level thread make and destroy their systems while the main thread steps the
+// loading screen's: the entries are guarded, and a step runs outside the guard.
 #include <map>
+#include <mutex>
 
 class ZKParticleSystem;
 
@@ -25,6 +29,7 @@ public:
     bool IsRegistered(const void* owner, const ZKParticleSystem* system) const;
 
 private:
+    mutable std::mutex mMutex;
     std::multimap<const void*, ZKParticleSystem*> mSystems;
 };
 
