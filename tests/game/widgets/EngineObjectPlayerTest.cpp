@@ -40,12 +40,7 @@ protected:
         sounds->LoadFromXml(XmlRoot("<sounds><sound name='hum' group='game' path='snd\\hum.wav' loop='1'/>"
                                     "<sound name='beep' group='ui' path='snd\\beep.wav'/></sounds>"));
         sounds->LoadSamples();
-        ASSERT_TRUE(RunScript("def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
     }
     void TearDown() override
     {

@@ -51,6 +51,24 @@ ZKCandyWidget3* NativeOf(const std::string& expression)
     return object != nullptr ? dynamic_cast<ZKCandyWidget3*>(object->AsWidget()) : nullptr;
 }
 
+ZKCandyWidget* WidgetOf(const std::string& expression)
+{
+    ZKPythonObject value = Eval(expression);
+    ZKScriptGil gil;
+    ZKPyWidgetBrotherInterface* object = GetLiveWidgetWrapper(value.Get());
+    return object != nullptr ? object->AsWidget() : nullptr;
+}
+
+bool DefineAttributeError()
+{
+    return RunScript("def attribute_error(code):\n"
+                     "    try:\n"
+                     "        exec(code, globals())\n"
+                     "    except AttributeError as e:\n"
+                     "        return str(e)\n"
+                     "    return 'no error'\n");
+}
+
 GameApp::GameApp()
 {
     BindEngineObject();

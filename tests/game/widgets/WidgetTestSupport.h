@@ -21,6 +21,18 @@ std::string Repr(const std::string& expression);
 // The native widget of the wrapper the expression names; null for a dead or foreign one.
 ZKCandyWidget3* NativeOf(const std::string& expression);
 
+// The native widget of the wrapper the expression names, as the class asked for; null for a
+// dead or foreign one.
+ZKCandyWidget* WidgetOf(const std::string& expression);
+template <class Widget>
+Widget* NativeAs(const std::string& expression)
+{
+    return dynamic_cast<Widget*>(WidgetOf(expression));
+}
+// Defines attribute_error(code) in "__main__": the text of the AttributeError the statement
+// raises, or 'no error'.
+bool DefineAttributeError();
+
 // A game application without a window, alive for one test; the engine object reaches it.
 class GameApp {
 public:

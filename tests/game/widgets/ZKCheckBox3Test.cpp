@@ -1,8 +1,6 @@
 // The script check box "ZKPyCheckBox3": its texture descriptions, checked state and tint.
 #include "engine/media/ZKTexture.h"
 #include "game/app/ZKCheckBox3.h"
-#include "game/script/ZKPyWrapper.h"
-#include "game/script/ZKScriptGil.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +16,9 @@ protected:
     {
         ASSERT_TRUE(RunScript("class Brother:\n"
                               "    pass\n"
-                              "cb = engine.CreateCheckbox(Brother(), None)\n"
-                              "def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
-        ZKPythonObject value = widget_test::Eval("cb");
-        ZKScriptGil gil;
-        ZKPyWidgetBrotherInterface* object = GetLiveWidgetWrapper(value.Get());
-        mBox = object != nullptr ? dynamic_cast<ZKCheckBox3*>(object->AsWidget()) : nullptr;
+                              "cb = engine.CreateCheckbox(Brother(), None)\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
+        mBox = widget_test::NativeAs<ZKCheckBox3>("cb");
         ASSERT_NE(mBox, nullptr);
     }
     void TearDown() override { RunScript("cb.Reset()"); }

@@ -5,8 +5,6 @@
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKEditWidget3.h"
 #include "game/app/ZKEngine3.h"
-#include "game/script/ZKPyWrapper.h"
-#include "game/script/ZKScriptGil.h"
 #include "tests/engine/media/MediaTestSupport.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 #include "platform/framework/WidgetManager.h"
@@ -34,13 +32,8 @@ protected:
                               "listener = Listener()\n"
                               "e = engine.CreateEdit(listener, None)\n"
                               "e.width = 200\n"
-                              "e.height = 30\n"
-                              "def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
+                              "e.height = 30\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
         mField = FieldOf("e");
         ASSERT_NE(mField, nullptr);
     }
@@ -48,10 +41,7 @@ protected:
 
     static ZKEditWidget3* FieldOf(const std::string& expression)
     {
-        ZKPythonObject value = widget_test::Eval(expression);
-        ZKScriptGil gil;
-        ZKPyWidgetBrotherInterface* object = GetLiveWidgetWrapper(value.Get());
-        return object != nullptr ? dynamic_cast<ZKEditWidget3*>(object->AsWidget()) : nullptr;
+        return widget_test::NativeAs<ZKEditWidget3>(expression);
     }
 
     widget_test::GameApp mApp;

@@ -3,8 +3,6 @@
 #include "engine/core/ZKEngine.h"
 #include "engine/media/ZKFont.h"
 #include "game/app/ZKList3.h"
-#include "game/script/ZKPyWrapper.h"
-#include "game/script/ZKScriptGil.h"
 #include "platform/framework/Font.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
@@ -32,17 +30,9 @@ protected:
                               "follower = Follower()\n"
                               "l = engine.CreateListbox(follower, None)\n"
                               "l.width = 120\n"
-                              "l.height = 100\n"
-                              "def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
-        ZKPythonObject value = widget_test::Eval("l");
-        ZKScriptGil gil;
-        ZKPyWidgetBrotherInterface* object = GetLiveWidgetWrapper(value.Get());
-        mList = object != nullptr ? dynamic_cast<ZKList3*>(object->AsWidget()) : nullptr;
+                              "l.height = 100\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
+        mList = widget_test::NativeAs<ZKList3>("l");
         ASSERT_NE(mList, nullptr);
     }
     void TearDown() override { RunScript("l.Reset()"); }

@@ -19,13 +19,8 @@ protected:
         ASSERT_TRUE(RunScript("class Brother:\n"
                               "    pass\n"
                               "w = engine.CreateWidget(Brother(), None)\n"
-                              "ps = w.CreatePS('spark')\n"
-                              "def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
+                              "ps = w.CreatePS('spark')\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
         mWidget = NativeOf("w");
         ASSERT_NE(mWidget, nullptr);
         ASSERT_EQ(mWidget->GetParticleSystems().size(), 1u);

@@ -2,8 +2,6 @@
 // that move the thumb, and the bar "MakeBar" builds.
 #include "game/app/ZKBar3.h"
 #include "game/app/ZKSlider3.h"
-#include "game/script/ZKPyWrapper.h"
-#include "game/script/ZKScriptGil.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +21,9 @@ protected:
                               "s.width = 200\n"
                               "s.height = 30\n"
                               "s.fill_image = ('track', 0, 0, 64, 8)\n"
-                              "s.empty_image = ('thumb', 0, 0, 20, 30)\n"
-                              "def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
-        ZKPythonObject value = widget_test::Eval("s");
-        ZKScriptGil gil;
-        ZKPyWidgetBrotherInterface* object = GetLiveWidgetWrapper(value.Get());
-        mSlider = object != nullptr ? dynamic_cast<ZKSlider3*>(object->AsWidget()) : nullptr;
+                              "s.empty_image = ('thumb', 0, 0, 20, 30)\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
+        mSlider = widget_test::NativeAs<ZKSlider3>("s");
         ASSERT_NE(mSlider, nullptr);
     }
     void TearDown() override { RunScript("s.Reset()"); }

@@ -4,8 +4,6 @@
 #include "engine/core/ZKTextTable.h"
 #include "engine/media/ZKFont.h"
 #include "game/app/ZKText3.h"
-#include "game/script/ZKPyWrapper.h"
-#include "game/script/ZKScriptGil.h"
 #include "tests/engine/media/MediaTestSupport.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 
@@ -15,14 +13,6 @@ using widget_test::Repr;
 using widget_test::RunScript;
 
 namespace {
-
-ZKText3* TextOf(const std::string& expression)
-{
-    ZKPythonObject value = widget_test::Eval(expression);
-    ZKScriptGil gil;
-    ZKPyWidgetBrotherInterface* object = GetLiveWidgetWrapper(value.Get());
-    return object != nullptr ? dynamic_cast<ZKText3*>(object->AsWidget()) : nullptr;
-}
 
 class ScriptText : public ::testing::Test {
 protected:
@@ -36,14 +26,9 @@ protected:
         ASSERT_TRUE(RunScript("class Brother:\n"
                               "    pass\n"
                               "t = engine.CreateText(Brother(), None)\n"
-                              "t.width = 120\n"
-                              "def attribute_error(code):\n"
-                              "    try:\n"
-                              "        exec(code, globals())\n"
-                              "    except AttributeError as e:\n"
-                              "        return str(e)\n"
-                              "    return 'no error'\n"));
-        mText = TextOf("t");
+                              "t.width = 120\n"));
+        ASSERT_TRUE(widget_test::DefineAttributeError());
+        mText = widget_test::NativeAs<ZKText3>("t");
         ASSERT_NE(mText, nullptr);
     }
     void TearDown() override { RunScript("t.Reset()"); }
