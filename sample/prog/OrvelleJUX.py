@@ -4,7 +4,8 @@
 # The room has a cup that takes clicks on its china only, steam that turns above it, an order
 # lamp that turns from red to green once the cup is served, and a pause button that raises a
 # pause panel. While the panel is up the engine's escape-menu flag is set, so the steam stops
-# turning while the clock hand on the panel (a menu root) keeps going.
+# turning while the clock hand on the panel (a menu root) keeps going. A label counts the cups
+# served: its localised text shows the value the game keeps under the key "cups".
 
 import sys
 import traceback
@@ -54,6 +55,25 @@ class Sprite:
         self.widget.Reset()
 
 
+class Label:
+    """A script text: a localised text whose placeholders show the engine's key values."""
+
+    def __init__(self, name, text_id, x, y, width, height, parent):
+        self.id = name
+        self.widget = engine.CreateText(self, parent.widget)
+        self.widget.styles = {"normal": {"font": "normal", "color": [255, 255, 240, 200]}}
+        self.widget.width = width
+        self.widget.height = height
+        self.widget.x = x
+        self.widget.y = y
+        self.widget.label = text_id
+        self.widget.visible = 1
+        parent.widget.AddWidget(self.widget, name)
+
+    def free(self):
+        self.widget.Reset()
+
+
 class Room:
     """The level: everything on the board, built by LoadLevel and freed by LevelFree."""
 
@@ -75,6 +95,9 @@ class Room:
         self.lamp_green.show(False)
         self.served = False
 
+        engine.SetKeyInt("cups", 0)
+        self.score = Label("score", "cups_served", 700, 40, 300, 30, self.background)
+
         self.pause_button = Sprite("pause_button", "pause_button", 140, 48, 40, 40,
                                    self.background)
         self.pause_button.take_clicks(solid=True)
@@ -94,6 +117,7 @@ class Room:
             self.served = True
             self.lamp_red.show(False)
             self.lamp_green.show(True)
+            engine.SetKeyInt("cups", 1)
             log("cup served")
         elif target is self.pause_button:
             self.pause(True)
@@ -109,8 +133,8 @@ class Room:
         engine.esc_menu_active = 0
         engine.RemoveWidget(self.background.widget)
         # Children first: a reset widget leaves its parent, and its wrapper goes quiet.
-        for sprite in (self.clock_hand, self.pause_panel, self.pause_button, self.lamp_green,
-                       self.lamp_red, self.steam, self.cup, self.background):
+        for sprite in (self.score, self.clock_hand, self.pause_panel, self.pause_button,
+                       self.lamp_green, self.lamp_red, self.steam, self.cup, self.background):
             sprite.free()
 
 

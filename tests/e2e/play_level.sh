@@ -62,10 +62,14 @@ wait_for 30 logged "level cafe ready" || fail "the level never loaded"
 wait_for 10 pixel_is 20 300 warm || fail "the cafe is not on the screen: $(pixel 20 300)"
 wait_for 5 pixel_is 848 168 red || fail "the order lamp is not red: $(pixel 848 168)"
 
-# A click on the cup's china serves it: the lamp turns green.
+# A click on the cup's china serves it: the lamp turns green and the count of cups served,
+# a script text, changes.
+score=$(region 700 40 300 30) || fail "no picture of the score"
 click 502 445
 wait_for 10 logged "cup served" || fail "the click on the cup did not reach the script"
 wait_for 5 pixel_is 848 168 green || fail "the order lamp did not turn green: $(pixel 848 168)"
+score_changed() { [ "$(region 700 40 300 30)" != "$score" ]; }
+wait_for 5 score_changed || fail "the count of cups served did not change"
 
 # The pause button raises the panel; a click on the panel puts it away.
 click 110 64
