@@ -37,14 +37,14 @@ ZKTextureSpec& ZKCheckBox3::GetSpec(bool checked, int32_t look)
 
 void ZKCheckBox3::PrepareTextures()
 {
+    // A texture goes on the layers once, and keeps the frames it was given.
+    if (mPrepared)
+        return;
     for (int32_t look = 0; look < kLooks; ++look) {
         mCheckedLooks[look]->ApplySpec(mCheckedSpecs[look]);
         mUncheckedLooks[look]->ApplySpec(mUncheckedSpecs[look]);
-        // A texture goes on the layers once: a second call only takes the new descriptions.
-        if (!mPrepared) {
-            AddTexture(0, mCheckedLooks[look]);
-            AddTexture(0, mUncheckedLooks[look]);
-        }
+        AddTexture(0, mCheckedLooks[look]);
+        AddTexture(0, mUncheckedLooks[look]);
     }
     mPrepared = true;
 }

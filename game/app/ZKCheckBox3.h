@@ -19,8 +19,9 @@ public:
 
     // The descriptions of the textures by look (normal, over, disabled), checked or not.
     ZKTextureSpec& GetSpec(bool checked, int32_t look);
-    // Every texture takes its description; the first call also puts them on layer 0, in the
-    // order checked normal, unchecked normal, checked over, and so on.
+    // Every texture takes its description and goes on layer 0, in the order checked normal,
+    // unchecked normal, checked over, and so on. Once on the layer they stay as they are: a
+    // second call changes nothing.
     void PrepareTextures();
 
     // --- the interface part ---

@@ -42,11 +42,14 @@ float ZKSlider3::GetTravel(float half) const
 
 void ZKSlider3::MakeBar()
 {
-    ZKBar3* bar = GetScriptBar();
-    if (bar == nullptr) {
-        bar = new ZKBar3(this);
-        AddChild("bar", bar);
+    // A texture keeps the frames it was given, so a second call builds the bar anew.
+    if (ZKBar3* old = GetScriptBar()) {
+        RemoveChild("bar");
+        mBar = nullptr;
+        delete old;
     }
+    auto* bar = new ZKBar3(this);
+    AddChild("bar", bar);
     bar->GetTrackTexture().ApplySpec(mFillSpec);
     bar->GetThumbTexture().ApplySpec(mEmptySpec);
     // The kit rectangle only: the bar draws in the slider's coordinates.

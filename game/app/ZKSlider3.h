@@ -23,7 +23,7 @@ public:
     void SetValueFromPoint(int x, int y) override;
 
     // Makes the bar from the two descriptions and sizes it, the mouse zone and the maximum to
-    // the slider; a second call rebuilds the same bar.
+    // the slider; a second call replaces the bar with one of the descriptions as they are now.
     void MakeBar();
     // 0 puts the thumb half a thumb from the left end, 1 half a thumb from the right; values
     // outside 0 to 1 change nothing.

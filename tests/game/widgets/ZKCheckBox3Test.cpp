@@ -65,10 +65,10 @@ TEST_F(ScriptCheckBox, PrepareTexturesPutsTheSixDescriptionsOnTheLayerOnce)
     EXPECT_EQ(mBox->GetSpec(false, ZKCheckBox::kNormal).mImageId, "un");
     EXPECT_EQ(mBox->GetLookTexture(false, ZKCheckBox::kNormal)->GetRect().mX, 10);
 
-    // Again: new descriptions, no second copy on the layer.
+    // Again: the textures stay as they were, with no second copy on the layer.
     ASSERT_TRUE(RunScript("cb.tex_norm = ('un', 30, 0, 10, 10)\ncb.PrepareTextures()\n"));
     EXPECT_EQ(mBox->GetTexture(0, 6), nullptr);
-    EXPECT_EQ(mBox->GetLookTexture(false, ZKCheckBox::kNormal)->GetRect().mX, 30);
+    EXPECT_EQ(mBox->GetLookTexture(false, ZKCheckBox::kNormal)->GetRect().mX, 10);
 }
 
 TEST_F(ScriptCheckBox, ToggleOnAReleaseOverItBeforeAnyTextures)

@@ -2,6 +2,8 @@
 // that move the thumb, and the bar "MakeBar" builds.
 #include "game/app/ZKBar3.h"
 #include "game/app/ZKSlider3.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MemoryImage.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +67,10 @@ TEST_F(ScriptSlider, TheValueRunsHalfAThumbFromEitherEnd)
         EXPECT_EQ(mSlider->GetBar()->GetValue(), c.position) << c.value;
         EXPECT_EQ(Repr("s.value"), c.reads) << c.value;
     }
-    // Again: the same bar, not a second one.
-    ZKBar* bar = mSlider->GetBar();
+    // Again: one bar still.
     ASSERT_TRUE(RunScript("s.MakeBar()"));
-    EXPECT_EQ(mSlider->GetBar(), bar);
+    EXPECT_EQ(mSlider->GetWidgets().size(), 1u);
+    EXPECT_EQ(mSlider->FindChild("bar"), mSlider->GetBar());
 }
 
 TEST_F(ScriptSlider, PressesAndDragsPutTheThumbUnderTheMouse)
@@ -101,6 +103,44 @@ TEST_F(ScriptSlider, AThumbAsWideAsTheSliderReadsZero)
     EXPECT_EQ(Repr("s.value"), "0.0");
     mSlider->MouseDown(150, 10, 0, 1);
     EXPECT_EQ(mSlider->GetValue(), 100);
+}
+
+// The bar on a 200 by 30 slider: a red track half a thumb in from either end, its top 1.5
+// pixels below the thumb's middle, and a blue thumb 10 wide centred on the position.
+TEST_F(ScriptSlider, TheBarDrawsTheTrackAndTheThumbCentredOnThePosition)
+{
+    widget_test::GameApp app;
+    const std::string red = ZK_TEST_FIXTURES "/widgets/red.png";
+    const std::string blue = ZK_TEST_FIXTURES "/widgets/blue.png";
+    auto draw = [this](Sexy::MemoryImage& screen) {
+        mSlider->Activate();
+        screen.Create(200, 40);
+        Sexy::Graphics g(&screen);
+        mSlider->Draw(&g);
+        mSlider->Deactivate();
+    };
+    ASSERT_TRUE(RunScript("s.fill_image = ('" + red + "', 0, 0, 10, 10)\n"
+                          "s.empty_image = ('" + blue + "', 0, 0, 10, 10)\n"
+                          "s.MakeBar()\n"
+                          "s.value = 0.5\n"));
+    ASSERT_EQ(mSlider->GetValue(), 100);
+    Sexy::MemoryImage screen;
+    draw(screen);
+    EXPECT_EQ(screen.GetPixel(50, 12), 0xFFFF0000u);
+    EXPECT_EQ(screen.GetPixel(180, 15), 0xFFFF0000u);
+    EXPECT_EQ(screen.GetPixel(180, 16), 0u);
+    EXPECT_EQ(screen.GetPixel(196, 12), 0u);
+    EXPECT_EQ(screen.GetPixel(3, 12), 0u);
+    EXPECT_EQ(screen.GetPixel(50, 4), 0u);
+    EXPECT_EQ(screen.GetPixel(100, 2), 0xFF0000FFu);
+    EXPECT_EQ(screen.GetPixel(95, 2), 0xFF0000FFu);
+    EXPECT_EQ(screen.GetPixel(94, 2), 0u);
+
+    // A thumb without a picture: the bar draws nothing at all.
+    ASSERT_TRUE(RunScript("s.empty_image = ('', 0, 0, 10, 10)\ns.MakeBar()\n"));
+    Sexy::MemoryImage bare;
+    draw(bare);
+    EXPECT_EQ(bare.GetPixel(50, 12), 0u);
 }
 
 } // namespace
