@@ -49,12 +49,12 @@ ZKEngine3* EngineOf(PyObject* self)
 }
 
 // The factories' parent: None, or a live script widget.
-bool ParentArgument(PyObject* object, ZKCandyWidget*& parent)
+bool ParentArgument(PyObject* object, ZKCandyWidget*& parent, const char* factory)
 {
     parent = nullptr;
     if (object == Py_None)
         return true;
-    ZKPyWidgetBrotherInterface* owner = WidgetArgument(object, "CreateWidget");
+    ZKPyWidgetBrotherInterface* owner = WidgetArgument(object, factory);
     if (owner == nullptr)
         return false;
     parent = owner->AsWidget();
@@ -64,45 +64,45 @@ bool ParentArgument(PyObject* object, ZKCandyWidget*& parent)
 // The factories' shape: (brother, parent) makes a native widget of the class, bound to a new
 // wrapper of its type.
 template <class Widget>
-PyObject* CreateScriptWidget(PyObject* args)
+PyObject* CreateScriptWidget(PyObject* args, const char* factory)
 {
     PyObject* brother;
     PyObject* parentObject;
     ZKCandyWidget* parent;
     if (!ZKScriptArgs(args).ParseOrPrint("OO", &brother, &parentObject) ||
-        !ParentArgument(parentObject, parent))
+        !ParentArgument(parentObject, parent, factory))
         Py_RETURN_NONE;
     return BindNewScriptObject(new Widget(brother, parent), Widget::ScriptType());
 }
 
 PyObject* CreateWidget(PyObject* self, PyObject* args)
 {
-    return CreateScriptWidget<ZKCandyWidget3>(args);
+    return CreateScriptWidget<ZKCandyWidget3>(args, "CreateWidget");
 }
 
 PyObject* CreateText(PyObject* self, PyObject* args)
 {
-    return CreateScriptWidget<ZKText3>(args);
+    return CreateScriptWidget<ZKText3>(args, "CreateText");
 }
 
 PyObject* CreateEdit(PyObject* self, PyObject* args)
 {
-    return CreateScriptWidget<ZKEditWidget3>(args);
+    return CreateScriptWidget<ZKEditWidget3>(args, "CreateEdit");
 }
 
 PyObject* CreateListbox(PyObject* self, PyObject* args)
 {
-    return CreateScriptWidget<ZKList3>(args);
+    return CreateScriptWidget<ZKList3>(args, "CreateListbox");
 }
 
 PyObject* CreateCheckbox(PyObject* self, PyObject* args)
 {
-    return CreateScriptWidget<ZKCheckBox3>(args);
+    return CreateScriptWidget<ZKCheckBox3>(args, "CreateCheckbox");
 }
 
 PyObject* CreateSlider(PyObject* self, PyObject* args)
 {
-    return CreateScriptWidget<ZKSlider3>(args);
+    return CreateScriptWidget<ZKSlider3>(args, "CreateSlider");
 }
 
 PyObject* AddWidget(PyObject* self, PyObject* args)
