@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -87,25 +88,89 @@ bool IsJpeg(const std::vector<uint8_t>& b)
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
+// libpng reads the file from memory through this.
+struct PngSource {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
+    char message[200] = "";
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset)
+        png_error(png, "truncated data");
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+void PngError(png_structp png, png_const_charp message)
+{
+    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(source->message, sizeof source->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Complaints about ancillary chunks (colour profiles and the like) do not make
+// a picture unreadable.
+void PngWarning(png_structp, png_const_charp) {}
+
+// Every kind of PNG becomes 8-bit BGRA (a8r8g8b8 words on this little-endian
+// machine) holding the values the file stores. No gamma is applied, whatever
+// the file's gAMA or sRGB chunk says, and 16-bit channels are scaled to 8 bits
+// as they stand: artists' 16-bit exports must look like their 8-bit twins.
+// Kept free of C++ objects with destructors: the error path long-jumps out of it.
+bool DecodePngInto(PngSource& source, MemoryImage& image)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngError, PngWarning);
+    if (!png) {
+        std::strcpy(source.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        if (!info)
+            std::strcpy(source.message, "out of memory");
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, PngRead);
+    png_read_info(png, info);
+    if (!SizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info)))
+        png_error(png, "image too large");
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
+        png_error(png, "unexpected row layout");
+    image.Create(static_cast<int>(width), static_cast<int>(height));
+    // Interlaced files fill every row once per pass; each pass adds its pixels
+    // to what the row already holds.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(image.GetBits() + static_cast<size_t>(y) * width),
+                         nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 MemoryImage* DecodePng(const std::vector<uint8_t>& bytes, const std::string& name)
 {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        Fail(name, png.message);
-        return nullptr;
-    }
-    if (!SizeAllowed(png.width, png.height)) {
-        png_image_free(&png);
-        Fail(name, "image too large");
-        return nullptr;
-    }
-    // BGRA bytes are a8r8g8b8 words on this little-endian machine.
-    png.format = PNG_FORMAT_BGRA;
-    auto image = std::make_unique<MemoryImage>(static_cast<int>(png.width), static_cast<int>(png.height));
-    if (!png_image_finish_read(&png, nullptr, image->GetBits(), image->GetStride(), nullptr)) {
-        Fail(name, png.message);
+    PngSource source;
+    source.data = bytes.data();
+    source.size = bytes.size();
+    auto image = std::make_unique<MemoryImage>();
+    if (!DecodePngInto(source, *image)) {
+        Fail(name, source.message);
         return nullptr;
     }
     Premultiply(*image);

@@ -117,3 +117,46 @@ TEST_F(ImageLoaderTest, EmptyBytesAreRefused)
     EXPECT_EQ(ImageLoader::Decode({}, "empty.png"), nullptr);
     EXPECT_EQ(Lines(), 1);
 }
+
+namespace {
+
+// twin8.png as it was made: 8-bit RGBA with ImageMagick's sRGB gamma chunk, a
+// grey ramp above colours of every kind of alpha. The other "twin" files hold
+// the same picture saved otherwise.
+const uint32_t kTwinStored[2][8] = {
+    {0xFF000000, 0xFF101010, 0xFF303030, 0xFF606060, 0xFF808080, 0xFFA0A0A0, 0xFFD0D0D0, 0xFFFFFFFF},
+    {0xFFC87828, 0xFF0AC85A, 0xFF2850A0, 0x80FF0000, 0x4000FF00, 0xC8FAFAFA, 0x015A1EC8, 0x002850A0},
+};
+
+uint32_t Premultiplied(uint32_t argb)
+{
+    const uint32_t a = argb >> 24;
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | mul((argb >> 16) & 0xFF) << 16 | mul((argb >> 8) & 0xFF) << 8 | mul(argb & 0xFF);
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, PngGivesTheStoredValuesWhateverItsDepthGammaOrInterlace)
+{
+    // A 16-bit file without a gamma chunk, and an 8-bit one that declares linear
+    // gamma, once came out lighter, as if converted for display; the game wants
+    // what the artist stored.
+    struct Case {
+        const char* file;
+        int rows;
+    };
+    const Case cases[] = {{"twin8.png", 2},         {"twin16.png", 2},      {"twin16_nogamma.png", 2},
+                          {"twin8_gamma1.png", 2},  {"twin8_adam7.png", 2}, {"grey16_nogamma.png", 1}};
+    for (const Case& c : cases) {
+        auto image = Load(c.file);
+        ASSERT_TRUE(image) << c.file << ": " << mOutput;
+        ASSERT_EQ(image->GetWidth(), 8) << c.file;
+        ASSERT_EQ(image->GetHeight(), c.rows) << c.file;
+        for (int y = 0; y < c.rows; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(image->GetPixel(x, y), Premultiplied(kTwinStored[y][x]))
+                    << c.file << " at " << x << "," << y;
+    }
+    EXPECT_EQ(Lines(), 0) << mOutput;
+}
