@@ -36,8 +36,8 @@ private:
     pixman_image_t* mImage;
 };
 
-// A view of part of an image's pixels. Views are made per draw, so several
-// threads can draw the same image with different transforms at once.
+// A view of part of an image's pixels for one transformed draw: the transform
+// is the draw's own, so several threads can draw the same image at once.
 pixman_image_t* WrapBits(MemoryImage& image, const Rect& part)
 {
     uint32_t* bits = image.GetBits() + static_cast<size_t>(part.mY) * image.GetWidth() + part.mX;
@@ -55,16 +55,44 @@ pixman_image_t* SolidFill(uint32_t premultipliedArgb)
     return pixman_image_create_solid_fill(&colour);
 }
 
-void SetTransform(pixman_image_t* image, const Matrix3& m)
+// Colourizing multiplies each channel by the colour. A colour whose
+// premultiplied channels all equal its alpha (white at any alpha: every fade)
+// scales all four channels alike, which a plain solid mask does with the same
+// result and on pixman's fast paths; any other colour needs a component-alpha
+// mask, which only pixman's general path draws.
+pixman_image_t* ColourMask(const Color& colour)
 {
-    pixman_transform_t t;
-    const Matrix3* src = &m;
-    const float values[9] = {src->m00, src->m01, src->m02, src->m10, src->m11,
-                             src->m12, src->m20, src->m21, src->m22};
-    for (int i = 0; i < 9; ++i)
-        t.matrix[i / 3][i % 3] = pixman_double_to_fixed(values[i]);
-    pixman_image_set_transform(image, &t);
+    const uint32_t premultiplied = colour.ToPremultiplied();
+    pixman_image_t* mask = SolidFill(premultiplied);
+    const bool even = (premultiplied & 0xFFFFFFu) == (premultiplied >> 24) * 0x010101u;
+    if (mask && !even)
+        pixman_image_set_component_alpha(mask, 1);
+    return mask;
+}
+
+// Samples the image through the inverse of toDest (destination pixels back to
+// source pixels), bilinearly. The inverse is worked out in double precision and
+// rounded to pixman's fixed point: pixman only recognises an affine transform
+// when its last row is exactly (0, 0, 1), and a float inverse truncated to
+// fixed point leaves that a hair below one for some scales and angles, which
+// sends every pixel of the draw down pixman's projective path.
+bool SetTransform(pixman_image_t* image, const Matrix3& toDest)
+{
+    const float values[3][3] = {{toDest.m00, toDest.m01, toDest.m02},
+                                {toDest.m10, toDest.m11, toDest.m12},
+                                {toDest.m20, toDest.m21, toDest.m22}};
+    pixman_f_transform forward;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            forward.m[row][column] = values[row][column];
+    pixman_f_transform inverse;
+    pixman_transform_t fixed;
+    if (!pixman_f_transform_invert(&inverse, &forward) ||
+        !pixman_transform_from_pixman_f_transform(&fixed, &inverse))
+        return false;
+    pixman_image_set_transform(image, &fixed);
     pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    return true;
 }
 
 bool IsWhole(float v)
@@ -153,17 +181,17 @@ Rect Graphics::ClipBox(const Rect& box) const
 void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask) const
 {
     MemoryImage* dest = mDestination ? mDestination->AsMemoryImage() : nullptr;
-    if (!dest || box.IsEmpty())
+    pixman_image_t* destView = dest ? dest->PixmanView() : nullptr;
+    if (!destView || box.IsEmpty())
         return;
-    PixmanRef destView(WrapBits(*dest, Rect(0, 0, dest->GetWidth(), dest->GetHeight())));
     const pixman_op_t op = mDrawMode == DRAWMODE_ADDITIVE ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     auto* src = static_cast<pixman_image_t*>(source);
     auto* colour = static_cast<pixman_image_t*>(colourMask);
 
     MemoryImage* maskImage = mMaskImage ? mMaskImage->AsMemoryImage() : nullptr;
     if (!mMaskImage) {
-        pixman_image_composite32(op, src, colour, destView.get(), srcX, srcY, box.mX, box.mY,
-                                 box.mX, box.mY, box.mWidth, box.mHeight);
+        pixman_image_composite32(op, src, colour, destView, srcX, srcY, box.mX, box.mY, box.mX,
+                                 box.mY, box.mWidth, box.mHeight);
         return;
     }
     // A mask that is set but has no pixels (or no part inside its image) hides everything.
@@ -175,7 +203,8 @@ void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* co
     const Matrix3 maskToDest = mMaskMatrix * Matrix3(1, 0, static_cast<float>(shiftX), 0, 1,
                                                      static_cast<float>(shiftY), 0, 0, 1);
     PixmanRef maskView(WrapBits(*maskImage, maskSrc));
-    SetTransform(maskView.get(), maskToDest.Inverse());
+    if (!SetTransform(maskView.get(), maskToDest))
+        return;
 
     // The combined mask: the colour (white without colourize) times the mask's alpha.
     MemoryImage combined(box.mWidth, box.mHeight);
@@ -185,7 +214,7 @@ void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* co
                              combinedView.get(), 0, 0, box.mX, box.mY, 0, 0, box.mWidth,
                              box.mHeight);
     pixman_image_set_component_alpha(combinedView.get(), 1);
-    pixman_image_composite32(op, src, combinedView.get(), destView.get(), srcX, srcY, 0, 0, box.mX,
+    pixman_image_composite32(op, src, combinedView.get(), destView, srcX, srcY, 0, 0, box.mX,
                              box.mY, box.mWidth, box.mHeight);
 }
 
@@ -324,20 +353,23 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
     if (box.IsEmpty())
         return;
 
-    PixmanRef view(WrapBits(*src, srcRect));
-    // Colourizing multiplies each channel by the colour: a component-alpha solid mask.
+    // Colourizing with white at full alpha changes nothing: no mask at all.
     const bool colourize = mColorizeImages && mColor != Color::White;
-    PixmanRef colour(colourize ? SolidFill(mColor.ToPremultiplied()) : nullptr);
-    if (colourize)
-        pixman_image_set_component_alpha(colour.get(), 1);
+    PixmanRef colour(colourize ? ColourMask(mColor) : nullptr);
     if (m.IsTranslation() && IsWhole(m.m02) && IsWhole(m.m12)) {
-        // Whole-pixel placement: no transform, so pixman takes its fast paths.
+        // Whole-pixel placement samples nothing between pixels, so the image's own
+        // untransformed view serves, and pixman takes its fast paths.
         const int ox = static_cast<int>(std::round(m.m02));
         const int oy = static_cast<int>(std::round(m.m12));
-        Blend(view.get(), box.mX - ox, box.mY - oy, box, colour.get());
+        Blend(src->PixmanView(), srcRect.mX + box.mX - ox, srcRect.mY + box.mY - oy, box,
+              colour.get());
         return;
     }
-    SetTransform(view.get(), m.Inverse());
+    // A view of just the source rectangle, so that bilinear sampling at its edges
+    // blends with transparency rather than with the pixels around it.
+    PixmanRef view(WrapBits(*src, srcRect));
+    if (!view.get() || !SetTransform(view.get(), m))
+        return;
     Blend(view.get(), box.mX, box.mY, box, colour.get());
 }
 

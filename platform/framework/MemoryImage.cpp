@@ -1,5 +1,7 @@
 #include "platform/framework/MemoryImage.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 
 namespace Sexy {
@@ -9,11 +11,32 @@ MemoryImage::MemoryImage(int width, int height)
     Create(width, height);
 }
 
+MemoryImage::~MemoryImage()
+{
+    ReleaseView();
+}
+
+void MemoryImage::ReleaseView()
+{
+    if (mView)
+        pixman_image_unref(mView);
+    mView = nullptr;
+}
+
 void MemoryImage::Create(int width, int height)
 {
+    ReleaseView();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
     mBits.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0u);
+    if (mBits.empty())
+        return;
+    mView = pixman_image_create_bits(PIXMAN_a8r8g8b8, mWidth, mHeight, mBits.data(), GetStride());
+    // pixman works out an image's properties on its first use and stores them in
+    // the image. Doing that now, while no other thread knows the image, leaves
+    // every later draw with nothing to write. (A composite of no area validates.)
+    if (mView)
+        pixman_image_composite32(PIXMAN_OP_DST, mView, nullptr, mView, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void MemoryImage::Clear(uint32_t premultipliedArgb)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+union pixman_image;
+
 namespace Sexy {
 
 // A 32-bit image in plain memory: premultiplied ARGB, one uint32_t per pixel,
@@ -14,6 +16,7 @@ class MemoryImage : public Image {
 public:
     MemoryImage() = default;
     MemoryImage(int width, int height);
+    ~MemoryImage() override;
 
     // Resizes to width x height, fully transparent. Negative sizes count as 0.
     void Create(int width, int height);
@@ -30,7 +33,16 @@ public:
     const MemoryImage* AsMemoryImage() const override { return this; }
 
 private:
+    friend class Graphics;
+
+    // The compositor's view of all the pixels, made with them and never changed
+    // afterwards: draws from any thread share it read-only, so a draw need not
+    // build one. Null while the image has no pixels.
+    pixman_image* PixmanView() const { return mView; }
+    void ReleaseView();
+
     std::vector<uint32_t> mBits;
+    pixman_image* mView = nullptr;
 };
 
 } // namespace Sexy
