@@ -146,8 +146,9 @@ TEST_F(ImageLoaderTest, PngGivesTheStoredValuesWhateverItsDepthGammaOrInterlace)
         const char* file;
         int rows;
     };
-    const Case cases[] = {{"twin8.png", 2},         {"twin16.png", 2},      {"twin16_nogamma.png", 2},
-                          {"twin8_gamma1.png", 2},  {"twin8_adam7.png", 2}, {"grey16_nogamma.png", 1}};
+    const Case cases[] = {{"twin8.png", 2},       {"twin16.png", 2},         {"twin16_nogamma.png", 2},
+                          {"twin8_gamma1.png", 2}, {"twin8_adam7.png", 2},    {"twin_palette.png", 2},
+                          {"grey16_nogamma.png", 1}};
     for (const Case& c : cases) {
         auto image = Load(c.file);
         ASSERT_TRUE(image) << c.file << ": " << mOutput;
