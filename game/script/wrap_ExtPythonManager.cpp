@@ -24,6 +24,7 @@
 #include "game/script/ZKPyEngineObject.h"
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKScriptArgs.h"
+#include "game/script/ZKSurveyLink.h"
 #include "platform/framework/WidgetManager.h"
 
 #include <atomic>
@@ -266,9 +267,10 @@ PyObject* WriteLog(PyObject* self, PyObject* args)
 }
 
 // Ends the program: the framework's own shutdown, not the close request that would hand the
-// matter back to the script's "Shutdown".
+// matter back to the script's "Shutdown". The survey edition first sends the player to its survey.
 PyObject* Shutdown(PyObject* self, PyObject* args)
 {
+    OpenSurveyLink();
     if (ZKEngine3* engine = EngineOf(self))
         engine->Sexy::SexyAppBase::Shutdown();
     Py_RETURN_NONE;
