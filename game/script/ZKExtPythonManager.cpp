@@ -6,6 +6,7 @@
 #include "game/script/ZKPyEngineObject.h"
 #include "game/script/ZKPyUtils.h"
 #include "game/script/ZKScriptGil.h"
+#include "game/script/ZKScriptOutput.h"
 #include "platform/os/Paths.h"
 
 #include <cstring>
@@ -90,7 +91,7 @@ bool ZKExtPythonManager::StartInterpreter()
     gInterpreterStarted = true;
     mStartedInterpreter = true;
     gPythonAlive = true;
-    if (!ReadyEngineObjectType()) {
+    if (!ReadyEngineObjectType() || !ReadyScriptOutputType()) {
         PyErr_Print();
         return false;
     }
@@ -110,8 +111,11 @@ bool ZKExtPythonManager::Init()
     }
     {
         ZKScriptGil gil;
-        if (DebugEnabled())
+        if (DebugEnabled()) {
             OpenDebugFiles();
+            // After the log file: the writer on stderr still passes everything on to it.
+            InstallScriptOutput(this);
+        }
         mReady = true;
         if (!gPyNone)
             gPyNone = NewPythonObjectFrom(Py_None);
@@ -210,6 +214,7 @@ bool ZKExtPythonManager::Finalize()
         return true;
     {
         ZKScriptGil gil;
+        RemoveScriptOutput(this);
         CloseDebugFiles();
         if (mMainModule) {
             mMainModule->Release();
