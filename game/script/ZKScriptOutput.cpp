@@ -93,13 +93,7 @@ PyObject* SavedStream(const char* name)
     return stream;
 }
 
-} // namespace
-
-bool ReadyScriptOutputType()
-{
-    return PyType_Ready(&gType) == 0;
-}
-
+// A new writer (new reference) that passes its text on to the tee stream too, when there is one.
 PyObject* NewScriptOutput(PyObject* tee)
 {
     ZKPyScriptOutput* object = PyObject_New(ZKPyScriptOutput, &gType);
@@ -110,9 +104,16 @@ PyObject* NewScriptOutput(PyObject* tee)
     return reinterpret_cast<PyObject*>(object);
 }
 
+} // namespace
+
+bool ReadyScriptOutputType()
+{
+    return PyType_Ready(&gType) == 0;
+}
+
 bool InstallScriptOutput(const void* owner)
 {
-    if (gOwner)
+    if (gOwner || !owner)
         return false;
     PyObject* savedStderr = SavedStream("stderr");
     PyObject* stdoutWriter = NewScriptOutput(nullptr);

@@ -12,12 +12,8 @@
 // interpreter refused it (the error is left pending).
 bool ReadyScriptOutputType();
 
-// A new writer (new reference) whose write() and flush() go to OnScriptOutput and then to the
-// tee stream when one is given (it keeps a reference of it); null with the error pending.
-PyObject* NewScriptOutput(PyObject* tee);
-
-// Puts writers in place of sys.stdout and sys.stderr for the owner; false (nothing changed)
-// while they are installed for anyone.
+// Puts writers in place of sys.stdout and sys.stderr for the owner (not null); false (nothing
+// changed) while they are installed for anyone.
 bool InstallScriptOutput(const void* owner);
 // Puts back the streams the owner's writers replaced; does nothing for any other owner.
 void RemoveScriptOutput(const void* owner);
