@@ -47,7 +47,7 @@ start_game() {
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
     export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
     # A first start opens the full screen; the tests look at the 1024x768 window.
-    python3.11 "$e2e_folder/support/windowed_pref.py" "$XDG_DATA_HOME/Tarnwick Games/Orvelle JUX/pref.dat"
+    /usr/bin/python3.11 "$e2e_folder/support/windowed_pref.py" "$XDG_DATA_HOME/Tarnwick Games/Orvelle JUX/pref.dat"
     (cd "$work/elsewhere" && exec "$1" 2>"$work/stderr") &
     game_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || true
@@ -56,7 +56,7 @@ start_game() {
 
 # Asks the window to close, as a window manager's close button does.
 close_window() {
-    python3.11 "$e2e_folder/send_close.py" "$window" || fail "could not send the close request"
+    /usr/bin/python3.11 "$e2e_folder/send_close.py" "$window" || fail "could not send the close request"
 }
 
 # Waits up to 30 seconds for the game to end and leaves its exit status in $status (143 when
