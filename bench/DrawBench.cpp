@@ -96,6 +96,30 @@ void BM_AlphaSpritesColourizedHalfAlpha(benchmark::State& state)
     });
 }
 
+// The same turned and scaled draws, with either part alone: scaling alone keeps
+// pixman's SIMD bilinear paths, any rotation takes its per-pixel C sampler.
+void BM_ScaledSprites(benchmark::State& state)
+{
+    DrawSprites(state, [](Graphics& g, MemoryImage& s, int x, int y) {
+        Transform2D m;
+        m.Translate(-32, -32);
+        m.Scale(1.5f, 1.5f);
+        m.Translate(x + 48.0f, y + 48.0f);
+        g.DrawImageMatrix(&s, m);
+    });
+}
+
+void BM_RotatedSprites(benchmark::State& state)
+{
+    DrawSprites(state, [](Graphics& g, MemoryImage& s, int x, int y) {
+        Transform2D m;
+        m.Translate(-32, -32);
+        m.RotateDeg(30);
+        m.Translate(x + 48.0f, y + 48.0f);
+        g.DrawImageMatrix(&s, m);
+    });
+}
+
 void BM_RotatedScaledSprites(benchmark::State& state)
 {
     DrawSprites(state, [](Graphics& g, MemoryImage& s, int x, int y) {
@@ -139,6 +163,8 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpaqueBackground)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaSpritesColourizedHalfAlpha)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaledSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotatedSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotatedScaledSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdditiveSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextLineIntoCachedImage)->Unit(benchmark::kMicrosecond);
