@@ -66,6 +66,40 @@ TEST(GraphicsBlend, ColourizeMultipliesEveryChannelIncludingAlpha)
     EXPECT_TRUE(Near(dest.GetPixel(0, 0), 0x80800040));
 }
 
+TEST(GraphicsBlend, ColourizeScalesEachChannelByItsOwnPartOfTheColour)
+{
+    // A white fade scales all four channels alike; grey darkens but keeps the
+    // alpha; a colour keeps only its own channels. Placed and stretched draws
+    // (a uniform 2x2 image drawn 4x4: its middle is the image's own value) agree.
+    struct Case {
+        Color colour;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {Color(255, 255, 255, 128), 0x80402010}, {Color(255, 255, 255, 0), 0x00000000},
+        {Color(128, 128, 128, 255), 0xFF402010}, {Color(255, 0, 0, 255), 0xFF800000},
+        {Color(0, 255, 255, 128), 0x80002010},
+    };
+    MemoryImage src(2, 2);
+    src.Clear(0xFF804020);
+    for (const Case& c : cases) {
+        MemoryImage placed(2, 2);
+        MemoryImage stretched(4, 4);
+        for (MemoryImage* dest : {&placed, &stretched}) {
+            Graphics g(dest);
+            g.SetColorizeImages(true);
+            g.SetColor(c.colour);
+            if (dest == &placed)
+                g.DrawImage(&src, 0, 0);
+            else
+                g.DrawImageStretched(&src, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2));
+        }
+        EXPECT_TRUE(Near(placed.GetPixel(1, 1), c.expected, 1)) << std::hex << c.expected;
+        EXPECT_TRUE(Near(stretched.GetPixel(1, 1), c.expected, 1)) << std::hex << c.expected;
+        EXPECT_EQ(placed.GetPixel(1, 1), stretched.GetPixel(1, 1)) << std::hex << c.expected;
+    }
+}
+
 TEST(GraphicsBlend, ColourIsIgnoredWithoutColourize)
 {
     MemoryImage dest(1, 1);
