@@ -325,6 +325,11 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
     int shiftY = 0;
     if (!src || !src->GetBits() || !ClampSource(*src, srcRect, shiftX, shiftY))
         return;
+    // Colourizing with white at full alpha changes nothing: no mask at all. With
+    // alpha 0 nothing shows, in either draw mode (faded-out particles).
+    const bool colourize = mColorizeImages && mColor != Color::White;
+    if (colourize && mColor.ToPremultiplied() == 0)
+        return;
     const Matrix3 m = toDest * Matrix3(1, 0, static_cast<float>(shiftX), 0, 1,
                                        static_cast<float>(shiftY), 0, 0, 1);
 
@@ -353,8 +358,6 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
     if (box.IsEmpty())
         return;
 
-    // Colourizing with white at full alpha changes nothing: no mask at all.
-    const bool colourize = mColorizeImages && mColor != Color::White;
     PixmanRef colour(colourize ? ColourMask(mColor) : nullptr);
     if (m.IsTranslation() && IsWhole(m.m02) && IsWhole(m.m12)) {
         // Whole-pixel placement samples nothing between pixels, so the image's own
