@@ -45,6 +45,9 @@ convert -size 96x96 xc:none -fill '#20c040' -draw 'circle 48,48 48,4' $png "PNG3
 # The pause button and the pause panel with its turning clock hand.
 convert -size 140x48 xc:'#203040' -fill '#e0e8f0' -font $font -pointsize 24 \
     -gravity center -annotate +0+0 'PAUSE' $png "PNG32:$out/pause_button.png"
+# The button that switches between the window and the full screen.
+convert -size 140x48 xc:'#203040' -fill '#e0e8f0' -font $font -pointsize 20 \
+    -gravity center -annotate +0+0 'WINDOW' $png "PNG32:$out/screen_button.png"
 convert -size 420x260 xc:'rgba(16,24,40,0.85)' -fill '#e0e8f0' -font $font -pointsize 40 \
     -gravity north -annotate +0+24 'Paused' -pointsize 20 -annotate +0+210 'click to go on' \
     $png "PNG32:$out/pause_panel.png"

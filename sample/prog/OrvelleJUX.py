@@ -102,6 +102,12 @@ class Room:
                                    self.background)
         self.pause_button.take_clicks(solid=True)
 
+        # Switches between the window and the full screen; the profile store keeps the choice.
+        self.screen_button = Sprite("screen_button", "screen_button", 140, 48, 200, 40,
+                                    self.background)
+        self.screen_button.take_clicks(solid=True)
+        self.screen_button.show(engine.windowmode_allowed != 0)
+
         self.pause_panel = Sprite("pause_panel", "pause_panel", 420, 260, 302, 254,
                                   self.background)
         self.pause_panel.widget.is_menu_root = 1
@@ -121,6 +127,8 @@ class Room:
             log("cup served")
         elif target is self.pause_button:
             self.pause(True)
+        elif target is self.screen_button:
+            engine.SetFullscreenMode(0 if engine.is_fullscreen else 1)
         elif target is self.pause_panel:
             self.pause(False)
 
@@ -133,7 +141,8 @@ class Room:
         engine.esc_menu_active = 0
         engine.RemoveWidget(self.background.widget)
         # Children first: a reset widget leaves its parent, and its wrapper goes quiet.
-        for sprite in (self.score, self.clock_hand, self.pause_panel, self.pause_button,
+        for sprite in (self.score, self.clock_hand, self.pause_panel, self.screen_button,
+                       self.pause_button,
                        self.lamp_green, self.lamp_red, self.steam, self.cup, self.background):
             sprite.free()
 
