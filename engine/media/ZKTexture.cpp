@@ -70,13 +70,7 @@ void ZKTexture::LoadFromXml(const Dom::Node& element, int32_t defaultWidth, int3
     XmlReadInt(element, "fps", fps);
     XmlReadInt(element, "count", count);
     XmlReadInt(element, "oneshot", oneshot);
-    mU = u;
-    mV = v;
-    mWidth = width;
-    mHeight = height;
-    mFps = fps;
-    mCount = count;
-    mOneshot = oneshot != 0;
+    SetLayout(u, v, width, height, fps, count, oneshot != 0);
     // Without an image id the texture has nothing to draw: no frames at all.
     if (XmlReadString(element, "texture", id, kXmlValueBytes))
         AppendFrames(id, false);
@@ -87,6 +81,14 @@ void ZKTexture::LoadFromXml(const Dom::Node& element, int32_t defaultWidth, int3
 void ZKTexture::SetTexture(const std::string& idOrStem, int32_t u, int32_t v, int32_t width,
                            int32_t height, int32_t fps, int32_t count, int32_t oneshot, bool additive)
 {
+    SetLayout(u, v, width, height, fps, count, oneshot);
+    mAdditive = additive;
+    AppendFrames(idOrStem, true);
+}
+
+void ZKTexture::SetLayout(int32_t u, int32_t v, int32_t width, int32_t height, int32_t fps,
+                          int32_t count, int32_t oneshot)
+{
     mU = u;
     mV = v;
     mWidth = width;
@@ -94,8 +96,6 @@ void ZKTexture::SetTexture(const std::string& idOrStem, int32_t u, int32_t v, in
     mFps = fps;
     mCount = count;
     mOneshot = oneshot;
-    mAdditive = additive;
-    AppendFrames(idOrStem, true);
 }
 
 void ZKTexture::ApplySpec(const ZKTextureSpec& spec)

@@ -85,6 +85,9 @@ public:
     int32_t GetFrameCount() const { return static_cast<int32_t>(mFrames.size()); }
 
 private:
+    // The source rectangle and the animation of every frame.
+    void SetLayout(int32_t u, int32_t v, int32_t width, int32_t height, int32_t fps, int32_t count,
+                   int32_t oneshot);
     void AppendFrames(const std::string& idOrStem, bool create);
     ZKImage* CurrentFrame();
     void ReleaseAllFrames();
