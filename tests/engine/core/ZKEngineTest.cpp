@@ -1,5 +1,6 @@
 #include "engine/core/ZKEngine.h"
 #include "engine/level/ZKBoard_Game.h"
+#include "engine/support/QuietBoard.h"
 #include "platform/framework/HeadlessPresenter.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,8 @@
 namespace {
 
 // A board whose level load the test drives; it notes when the engine completes it.
-class LoadingBoard : public ZKBoard_Game {
+class LoadingBoard : public QuietBoard {
 public:
-    void OnLevelStart() override {}
-    void OnLevelEnd() override {}
-    void OnLevelStop() override {}
-    void OnLevelFreed() override {}
-    void OnObjectClick(ZKLevelObject*) override {}
-    void OnUpdate() override {}
-    void OnShutdown() override {}
-    void OnMoneyChanged() override {}
-    void OnStageAdvanced() override {}
     void OnLevelLoaded() override
     {
         ++mCompletions;

@@ -8,6 +8,7 @@
 #include "engine/effects/ZKParticleFunctions.h"
 #include "engine/effects/ZKParticleRegistry.h"
 #include "engine/level/ZKBoard_Game.h"
+#include "engine/support/QuietBoard.h"
 #include "engine/media/ZKImageRegistry.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "platform/framework/Graphics.h"
@@ -250,20 +251,6 @@ TEST_F(ParticleFunctionsTest, AnEffectTakesItsSystemsWithItOutOfTheRegistry)
     delete widget;
     EXPECT_FALSE(registry->IsRegistered(effect, smoke));
 }
-
-// A board with no game of its own: only its level start matters here.
-class QuietBoard : public ZKBoard_Game {
-public:
-    void OnLevelStart() override {}
-    void OnLevelEnd() override {}
-    void OnLevelStop() override {}
-    void OnLevelFreed() override {}
-    void OnObjectClick(ZKLevelObject*) override {}
-    void OnUpdate() override {}
-    void OnShutdown() override {}
-    void OnMoneyChanged() override {}
-    void OnStageAdvanced() override {}
-};
 
 TEST_F(ParticleFunctionsTest, LevelStartResetsEveryRegisteredSystem)
 {
