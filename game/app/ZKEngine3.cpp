@@ -120,7 +120,8 @@ void ZKEngine3::OnLoadingFinished()
 
 void ZKEngine3::DoUpdateFramesF(float frameFraction)
 {
-    if (mGameBoard != nullptr)
+    // The loading thread builds the board: it is ours to read only once that thread is joined.
+    if (HasFinishedLoading() && mGameBoard != nullptr)
         mGameBoard->RunFrameScriptStep();
 }
 
