@@ -182,7 +182,8 @@ void ZKEngine::LostFocus()
 void ZKEngine::DrawAfterWidgets(Sexy::Graphics* g)
 {
     Sexy::SexyAppBase::DrawAfterWidgets(g);
-    if (mCursorManager)
+    // The loading thread reads the cursors and chooses one; until it is joined they are its own.
+    if (mCursorManager && HasFinishedLoading())
         mCursorManager->Draw(g);
 }
 
