@@ -106,7 +106,8 @@ PyObject* EngineSetGroupVolume(PyObject* self, PyObject* args)
     const char* group;
     int volume;
     ZKProfileManager* profiles = ProfilesOf(self);
-    if (!ZKScriptArgs(args).ParseOrPrint("si", &group, &volume) || profiles == nullptr)
+    ZKScriptArgs reader(args); // holds the text group points into
+    if (!reader.ParseOrPrint("si", &group, &volume) || profiles == nullptr)
         Py_RETURN_NONE;
     ZKProfileHeader& header = profiles->mHeader;
     if (Is(group, "music")) {
@@ -129,7 +130,8 @@ PyObject* EngineSetMasterVolume(PyObject* self, PyObject* args)
     const char* name;
     int volume;
     ZKProfileManager* profiles = ProfilesOf(self);
-    if (!ZKScriptArgs(args).ParseOrPrint("si", &name, &volume) || profiles == nullptr)
+    ZKScriptArgs reader(args); // holds the text name points into
+    if (!reader.ParseOrPrint("si", &name, &volume) || profiles == nullptr)
         Py_RETURN_NONE;
     if (Is(name, "sfx_master")) {
         profiles->mHeader.soundMasterVolume = volume;
@@ -176,7 +178,8 @@ PyObject* EngineProfileCreate(PyObject* self, PyObject* args)
 {
     const char16_t* name;
     ZKProfileManager* profiles = ProfilesOf(self);
-    if (!ZKScriptArgs(args).ParseOrPrint("u", &name) || profiles == nullptr)
+    ZKScriptArgs reader(args); // holds the text name points into
+    if (!reader.ParseOrPrint("u", &name) || profiles == nullptr)
         Py_RETURN_NONE;
     return PyLong_FromLong(profiles->CreateProfile(name) ? 1 : 0);
 }

@@ -124,7 +124,8 @@ PyObject* SetMaskWidget(PyObject* self, PyObject* args)
 PyObject* CreatePS(PyObject* self, PyObject* args)
 {
     const char* imageId;
-    if (!ZKScriptArgs(args).ParseOrPrint("s", &imageId))
+    ZKScriptArgs reader(args); // holds the text imageId points into
+    if (!reader.ParseOrPrint("s", &imageId))
         Py_RETURN_NONE;
     ZKCandyWidget3* widget = LiveWidget(self, "CreatePS");
     if (widget == nullptr)

@@ -22,8 +22,9 @@ PyObject* SetTexture(PyObject* self, PyObject* args)
 {
     const char* imageId;
     int u, v, width, height, unused[4];
-    if (!ZKScriptArgs(args).ParseOrPrint("siiiiiiii", &imageId, &u, &v, &width, &height, &unused[0],
-                                         &unused[1], &unused[2], &unused[3]))
+    ZKScriptArgs reader(args); // holds the text imageId points into
+    if (!reader.ParseOrPrint("siiiiiiii", &imageId, &u, &v, &width, &height, &unused[0], &unused[1],
+                             &unused[2], &unused[3]))
         Py_RETURN_NONE;
     if (ZKEditWidget3* field = LiveField(self, "SetTexture"))
         field->SetBackground(imageId, Sexy::Rect(u, v, width, height));

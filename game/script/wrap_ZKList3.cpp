@@ -19,7 +19,8 @@ ZKList3* LiveList(PyObject* self, const char* method)
 PyObject* AddLine(PyObject* self, PyObject* args)
 {
     const char16_t* line;
-    if (!ZKScriptArgs(args).ParseOrPrint("u", &line))
+    ZKScriptArgs reader(args); // holds the text line points into
+    if (!reader.ParseOrPrint("u", &line))
         Py_RETURN_NONE;
     if (ZKList3* list = LiveList(self, "AddLine"))
         list->AddLine(line);
