@@ -13,6 +13,8 @@ enum { kShift = 16, kControl = 17, kLeft = 37, kRight = 39, kBackspace = 8, kHom
 // A kit widget that writes down the key-downs it hears.
 class KeyRecorder : public Sexy::Widget {
 public:
+    // A kit widget leaves its children alone; the engine deletes only the manager's own.
+    ~KeyRecorder() override { RemoveAllWidgets(true); }
     void KeyDown(int keyCode) override { mKeys.push_back(keyCode); }
     std::vector<int> mKeys;
 };
