@@ -1,8 +1,11 @@
 #include "engine/core/GameSeam.h"
+#include "game/app/ZKBoard_LoadScreen.h"
+#include "game/app/ZKBoard_Splash.h"
 #include "game/app/ZKEngine3.h"
 #include "platform/framework/HeadlessPresenter.h"
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/PakInterface.h"
+#include "platform/framework/WidgetManager.h"
 #include "platform/os/Paths.h"
 #include "platform/support/DebugOutputCapture.h"
 #include "platform/support/TempFolder.h"
@@ -183,10 +186,16 @@ TEST_F(ZKEngine3Startup, CloseRequestIsDroppedWhileLoadingOrBusyAndEndsTheLoopAf
     EXPECT_TRUE(CloseEndsTheLoop(app, screen));
 }
 
-// Loading ends without the game module (as when it fails to import).
+// Loading ends without the game module (as when it fails to import). The boards still go to
+// the widget manager, which deletes them.
 class ZKEngine3WithoutModule : public ZKEngine3 {
 public:
-    void OnLoadingFinished() override { ZKEngine::OnLoadingFinished(); }
+    void OnLoadingFinished() override
+    {
+        mWidgetManager->AddWidget(mLoadScreen);
+        mWidgetManager->AddWidget(mSplash);
+        ZKEngine::OnLoadingFinished();
+    }
 };
 
 TEST_F(ZKEngine3Startup, WithoutAGameModuleACloseAfterLoadingEndsTheProgram)
