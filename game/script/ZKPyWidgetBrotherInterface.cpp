@@ -270,7 +270,8 @@ PyObject* AddWidgetMethod(ZKCandyWidget* parent, PyObject* args)
 PyObject* RemoveWidgetMethod(ZKCandyWidget* parent, PyObject* args)
 {
     PyObject* object;
-    if (!ZKScriptArgs(args).ParseOrPrint("O", &object))
+    ZKScriptArgs reader(args);
+    if (!reader.ParseOrPrint("O", &object))
         Py_RETURN_NONE;
     // Removing a widget that is gone is part of a script's tidying up: nothing to say.
     ZKPyWidgetBrotherInterface* child = WidgetArgument(object, "RemoveWidget", true);

@@ -9,7 +9,7 @@
 
 ZKScriptArgs::ZKScriptArgs(PyObject* args) : mArgs(args) {}
 
-bool ZKScriptArgs::Parse(const char* format, ...)
+bool ZKScriptArgs::Parse(const char* format, ...) &
 {
     va_list outputs;
     va_start(outputs, format);
@@ -18,7 +18,7 @@ bool ZKScriptArgs::Parse(const char* format, ...)
     return parsed;
 }
 
-bool ZKScriptArgs::ParseOrPrint(const char* format, ...)
+bool ZKScriptArgs::ParseOrPrint(const char* format, ...) &
 {
     va_list outputs;
     va_start(outputs, format);

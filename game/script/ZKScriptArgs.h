@@ -18,10 +18,13 @@ class ZKScriptArgs {
 public:
     explicit ZKScriptArgs(PyObject* args);
 
-    // True when every letter matched; otherwise the interpreter's error is set.
-    bool Parse(const char* format, ...);
+    // True when every letter matched; otherwise the interpreter's error is set. Only a named
+    // reader parses: text it hands out lives in the reader, and a temporary would take it along.
+    bool Parse(const char* format, ...) &;
+    bool Parse(const char* format, ...) && = delete;
     // As Parse, but a refusal is printed and cleared at once.
-    bool ParseOrPrint(const char* format, ...);
+    bool ParseOrPrint(const char* format, ...) &;
+    bool ParseOrPrint(const char* format, ...) && = delete;
 
 private:
     bool ParseList(const char* format, va_list& outputs);

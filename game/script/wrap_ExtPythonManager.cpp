@@ -70,7 +70,8 @@ PyObject* CreateScriptWidget(PyObject* args, const char* factory)
     PyObject* brother;
     PyObject* parentObject;
     ZKCandyWidget* parent;
-    if (!ZKScriptArgs(args).ParseOrPrint("OO", &brother, &parentObject) ||
+    ZKScriptArgs reader(args);
+    if (!reader.ParseOrPrint("OO", &brother, &parentObject) ||
         !ParentArgument(parentObject, parent, factory))
         Py_RETURN_NONE;
     return BindNewScriptObject(new Widget(brother, parent), Widget::ScriptType());

@@ -39,7 +39,8 @@ const char* NameArgument(ZKScriptArgs& reader)
 
 bool IntArgument(PyObject* args, int& value)
 {
-    return ZKScriptArgs(args).ParseOrPrint("i", &value);
+    ZKScriptArgs reader(args);
+    return reader.ParseOrPrint("i", &value);
 }
 
 int32_t CurrentProfile(const ZKProfileManager& profiles)

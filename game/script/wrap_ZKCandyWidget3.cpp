@@ -71,7 +71,8 @@ PyObject* SetMask(PyObject* self, PyObject* args)
 PyObject* Reorder(PyObject* self, PyObject* args, bool toFront)
 {
     PyObject* childObject;
-    if (!ZKScriptArgs(args).ParseOrPrint("O", &childObject))
+    ZKScriptArgs reader(args);
+    if (!reader.ParseOrPrint("O", &childObject))
         Py_RETURN_NONE;
     ZKCandyWidget3* widget = LiveWidget(self, toFront ? "BringToFront" : "BringToBack");
     ZKPyWidgetBrotherInterface* child =
@@ -106,7 +107,8 @@ PyObject* LoadTexture(PyObject* self, PyObject* args)
 PyObject* SetMaskWidget(PyObject* self, PyObject* args)
 {
     PyObject* maskObject;
-    if (!ZKScriptArgs(args).ParseOrPrint("O", &maskObject))
+    ZKScriptArgs reader(args);
+    if (!reader.ParseOrPrint("O", &maskObject))
         Py_RETURN_NONE;
     ZKCandyWidget3* widget = LiveWidget(self, "SetMaskWidget");
     if (widget == nullptr)
