@@ -53,7 +53,6 @@ void ZKCandyWidget::SetParentWidget(ZKCandyWidget* parent)
 
 ZKCandyWidget::~ZKCandyWidget()
 {
-    // A widget deleted while still attached must not stay in its parent's name map.
     // A widget deleted while still attached must not stay in its parent's name map; a parent
     // that went first (the child was made for it but never added) has nothing to forget.
     if (mParentWidget != nullptr && !mParentWidgetLife.expired())
