@@ -4,7 +4,6 @@
 #include "platform/framework/PakInterface.h"
 #include "platform/os/TextEncoding.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -13,30 +12,10 @@ constexpr size_t kMaxFractionDigits = 9;
 
 enum class LoadResult { Loaded, Unreadable, NotXml };
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    if (Sexy::gPakInterface)
-        return Sexy::gPakInterface->ReadWholeFile(path, bytes);
-    std::string diskPath = path;
-    for (char& c : diskPath)
-        c = c == '\\' ? '/' : c;
-    FILE* file = std::fopen(diskPath.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes.clear();
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 LoadResult LoadInto(const std::string& path, Dom::Document& document)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!Sexy::ReadGameFile(path, bytes))
         return LoadResult::Unreadable;
     return document.LoadText(XmlDecodeText(bytes)) ? LoadResult::Loaded : LoadResult::NotXml;
 }

@@ -13,8 +13,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace Sexy {
@@ -39,15 +37,7 @@ std::string LowerExtension(const std::string& path)
 
 bool ImageLoader::ReadFile(const std::string& path, std::vector<uint8_t>& out)
 {
-    if (gPakInterface)
-        return gPakInterface->ReadWholeFile(path, out);
-    std::string diskPath = path;
-    std::replace(diskPath.begin(), diskPath.end(), '\\', '/');
-    std::ifstream in(diskPath, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return ReadGameFile(path, out);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -97,6 +98,15 @@ bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out)
 }
 
 } // namespace
+
+bool ReadGameFile(const std::string& name, std::vector<uint8_t>& out)
+{
+    if (gPakInterface)
+        return gPakInterface->ReadWholeFile(name, out);
+    std::string diskPath = name;
+    std::replace(diskPath.begin(), diskPath.end(), '\\', '/');
+    return ReadDiskFile(diskPath, out);
+}
 
 PakInterface::PakInterface(const std::string& baseFolder)
     : mBaseFolder(baseFolder.empty() ? zk::os::ExecutableFolder() : baseFolder)

@@ -60,4 +60,8 @@ private:
 // loader, sound); null before the application has made it.
 extern PakInterface* gPakInterface;
 
+// A whole file through gPakInterface; before the application has made its pack reader (tools,
+// tests), the name is read from disk as written, with "\" taken as "/".
+bool ReadGameFile(const std::string& name, std::vector<uint8_t>& out);
+
 } // namespace Sexy
