@@ -50,7 +50,7 @@ TEST(ZKExtPythonManager, ModulePathIsDebiansLibraryThenTheScriptFolders)
               "['/usr/lib/python311.zip', '/usr/lib/python3.11', '/usr/lib/python3.11/lib-dynload', '" +
                   exe + "/prog.dat', '" + exe + "/prog.dat/lib']");
     // The environment set a hostile PYTHONPATH and PYTHONHOME before the start.
-    EXPECT_EQ(Repr("[p for p in sys.path if 'hostile' in p]"), "[]");
+    EXPECT_EQ(Repr("[p for p in sys.path if p.startswith('/nonexistent/')]"), "[]");
     EXPECT_EQ(Repr("(sys.prefix, sys.flags.isolated, sys.flags.utf8_mode, sys.dont_write_bytecode)"),
               "('/usr', 1, 1, True)");
     EXPECT_EQ(Repr("'site' in sys.modules"), "False");
