@@ -20,7 +20,13 @@ public:
     static std::unique_ptr<PakArchive> Open(const std::string& path, std::string& reason);
 
     bool Contains(const std::string& foldedName) const;
-    bool Read(const std::string& foldedName, std::vector<uint8_t>& out) const;
+    // The entry's bytes. An entry that cannot be read whole (damaged, cut, declaring more than
+    // the limit or than the pack can hold, packed with a method or a password libzip cannot
+    // handle here) gives false, no bytes and the reason.
+    bool Read(const std::string& foldedName, std::vector<uint8_t>& out, std::string& reason) const;
+
+    // No entry is read beyond this size, whatever the pack directory declares.
+    static constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
 
     const std::string& Path() const { return mPath; }
 
@@ -29,6 +35,7 @@ private:
 
     std::string mPath;
     zip* mArchive = nullptr;
+    uint64_t mPackBytes = 0; // the pack file's size, which bounds what an entry can hold
     std::map<std::string, uint64_t> mIndex; // folded name -> entry number
     mutable std::mutex mReadMutex;
 };

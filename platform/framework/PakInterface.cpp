@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -170,9 +171,14 @@ bool PakInterface::ReadWholeFile(const std::string& name, std::vector<uint8_t>& 
     const std::string folded = FoldName(name);
     {
         std::shared_lock<std::shared_mutex> lock(mPacksMutex);
+        // A copy that cannot be read does not hide one in an earlier pack or on disk.
         for (auto pack = mPacks.rbegin(); pack != mPacks.rend(); ++pack) {
-            if ((*pack)->Contains(folded))
-                return (*pack)->Read(folded, out);
+            if (!(*pack)->Contains(folded))
+                continue;
+            std::string reason;
+            if ((*pack)->Read(folded, out, reason))
+                return true;
+            zk::os::DebugOutput("Cannot read '" + name + "' from " + (*pack)->Path() + ": " + reason + "\n");
         }
     }
     return ReadDiskFile(DiskPath(name), out);
@@ -215,7 +221,8 @@ size_t PakInterface::FRead(void* buffer, size_t size, size_t count, PFILE* file)
         return 0;
     const size_t left = file->data.size() - file->position;
     const size_t items = std::min(count, left / size);
-    std::memcpy(buffer, file->data.data() + file->position, items * size);
+    if (items > 0) // an empty file has no data pointer to copy from
+        std::memcpy(buffer, file->data.data() + file->position, items * size);
     file->position += items * size;
     if (items < count)
         file->atEnd = true;
@@ -232,6 +239,8 @@ int PakInterface::FSeek(PFILE* file, long offset, int whence) const
     else if (whence == SEEK_END)
         base = static_cast<long>(file->data.size());
     else if (whence != SEEK_SET)
+        return -1;
+    if (offset > LONG_MAX - base)
         return -1;
     const long target = base + offset;
     if (target < 0 || static_cast<size_t>(target) > file->data.size())
