@@ -1,5 +1,6 @@
 #include "engine/core/ZKTextTable.h"
 #include "MediaTestSupport.h"
+#include "platform/framework/PakInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,14 @@ TEST(TextTableTest, HardcodedKeysAreOrdinaryKeysWithDebuggingOff)
     EXPECT_EQ(table.GetText("HARDCODE Hello"), u"");
     table.SetText("HARDCODE Hello", u"set");
     EXPECT_EQ(table.GetText("HARDCODE Hello"), u"set");
+}
+
+TEST(TextTableTest, TheSampleGameTextsReadAsUtf8)
+{
+    Sexy::PakInterface packs(ZK_SAMPLE_BIN_DIR);
+    ASSERT_TRUE(packs.AddPakFile("loc.pak"));
+    ZKTextTable table;
+    table.LoadLocalization();
+    EXPECT_EQ(table.GetText("app_title"), u"Orvelle JUX");
+    EXPECT_EQ(table.GetText("loading"), u"Loading\u2026");
 }
