@@ -1,7 +1,9 @@
 #pragma once
 // Writes a file so that a crash or a failed write never leaves a broken one: the bytes go to a
-// temporary file beside the target, which is flushed, synced and renamed over the target only on
-// Commit. Until then (and if Commit fails) the old file stays whole.
+// temporary file beside the target ("<target>.tmp-" and six random letters), which is flushed,
+// synced and renamed over the target only on Commit. Until then (and if Commit fails) the old
+// file stays whole. The temporary file is locked while its writer lives, so the files that killed
+// writers left behind are told apart and removed when the next write of the target starts.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,7 +19,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file; false when the folder is not writable.
+    // Removes stale temporary files of the target, then creates its own; false when the folder
+    // is not writable.
     virtual bool Open();
     virtual bool Write(std::string_view bytes);
     // Flushes, syncs, renames over the target and syncs the folder. False leaves the target untouched.
@@ -28,6 +31,9 @@ public:
 
     // The whole job in one call.
     static bool WriteFile(const std::string& targetPath, std::string_view bytes);
+
+    // Removes the target's temporary files that no living writer holds.
+    static void RemoveStaleTemporaries(const std::string& targetPath);
 
 private:
     void Discard();

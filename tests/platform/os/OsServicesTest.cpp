@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -230,6 +231,52 @@ TEST(AtomicFileWriter, AnInterruptedWriteLeavesTheOldFileWhole)
 
     ASSERT_TRUE(zk::os::AtomicFileWriter::WriteFile(path, "new=2\n"));
     EXPECT_EQ(TempFolder::Read(path), "new=2\n");
+}
+
+TEST(AtomicFileWriter, TemporariesLeftByKilledWritesAreClearedByTheNextWrite)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("pref.dat", "old");
+    for (int kill = 0; kill < 5; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            zk::os::AtomicFileWriter writer(path);
+            writer.Open();
+            writer.Write("half");
+            raise(SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    // Each write cleared what the write before it left: the files do not pile up.
+    EXPECT_EQ(listing().size(), 2u);
+    // Names outside the writer's own pattern are not its files.
+    const std::set<std::string> others = {"pref.dat.tmp-abc12", "pref.dat.tmp-abc1234", "pref.dat.tmp-ab.123",
+                                          "other.dat.tmp-abc123", "xpref.dat.tmp-abc123", "pref.dat.bak"};
+    for (const std::string& name : others)
+        folder.Write(name, "keep");
+    // A writer still at work holds its file.
+    zk::os::AtomicFileWriter live(path);
+    ASSERT_TRUE(live.Open());
+    ASSERT_TRUE(live.Write("live"));
+    folder.Write("pref.dat.tmp-Dead01", "stale");
+    folder.Write("pref.dat.tmp-dead02", "stale");
+    ASSERT_TRUE(zk::os::AtomicFileWriter::WriteFile(path, "new"));
+    std::set<std::string> expected = others;
+    expected.insert("pref.dat");
+    expected.insert(live.TempPath().substr(folder.Path().size() + 1));
+    EXPECT_EQ(listing(), expected);
+    EXPECT_EQ(TempFolder::Read(path), "new");
+    ASSERT_TRUE(live.Commit());
+    EXPECT_EQ(TempFolder::Read(path), "live");
 }
 
 TEST(AtomicFileWriter, UnwritableFolderFailsWithoutTouchingAnything)
