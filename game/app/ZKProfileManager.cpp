@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,6 +95,22 @@ int32_t Scaled(int32_t volume, int32_t master)
     const double scaled = static_cast<double>(volume) * master * static_cast<double>(0.01f);
     const double limit = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
+}
+
+// Renames `from` to `to` unless `to` exists (errno EEXIST then). File systems without the
+// no-replace rename get a test for the name first.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    std::error_code error;
+    if (std::filesystem::exists(to, error) || error) {
+        errno = error ? error.value() : EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
@@ -210,11 +227,17 @@ bool ZKProfileManager::Parse(const std::string& bytes, std::string& reason)
 
 void ZKProfileManager::KeepUnreadableFile(const std::string& reason)
 {
-    const std::string kept = mPath + ".bad";
-    if (std::rename(mPath.c_str(), kept.c_str()) == 0) {
-        LogDebug("The player's file '%s' cannot be read whole: %s. It is kept as '%s'\n", mPath.c_str(),
-                 reason.c_str(), kept.c_str());
-        return;
+    // Each damaged file gets a name of its own ("pref.dat.bad", then "pref.dat.bad2", ...): a
+    // copy kept from an earlier damage is never replaced.
+    for (int number = 1; number <= kMaxKeptFiles; ++number) {
+        const std::string kept = mPath + ".bad" + (number > 1 ? std::to_string(number) : std::string());
+        if (MoveWithoutReplacing(mPath, kept)) {
+            LogDebug("The player's file '%s' cannot be read whole: %s. It is kept as '%s'\n", mPath.c_str(),
+                     reason.c_str(), kept.c_str());
+            return;
+        }
+        if (errno != EEXIST)
+            break;
     }
     LogDebug("The player's file '%s' cannot be read whole: %s. It cannot be kept aside (%s), so it is not saved over\n",
              mPath.c_str(), reason.c_str(), std::strerror(errno));
@@ -327,10 +350,12 @@ void ZKProfileManager::DeleteProfile(int32_t index)
         return;
     mProfiles.erase(mProfiles.begin() + index);
     mHeader.profileCount = GetProfileCount();
-    // A removal before the current profile moves it down one place; keeping the old number
-    // would hand the current player another player's profile, and the next save of the current
-    // player's data would overwrite that one.
-    if (index < mHeader.currentProfile || mHeader.currentProfile == mHeader.profileCount)
+    // The current number must keep naming the current player, or the next save of the current
+    // player's data would overwrite another player's. A removal before it moves it down one
+    // place; when the current profile itself goes, no profile is current until one is selected.
+    if (index == mHeader.currentProfile)
+        mHeader.currentProfile = -1;
+    else if (index < mHeader.currentProfile)
         --mHeader.currentProfile;
     Save();
 }

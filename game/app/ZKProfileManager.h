@@ -4,7 +4,7 @@
 // profiles, each a name and the save data the scripts keep in it. Loaded and applied at start,
 // saved whenever a profile changes and at exit. The file is replaced whole on every save, so an
 // interrupted save leaves the old file as it was; a file that cannot be read whole is kept
-// beside the new one as "pref.dat.bad".
+// beside the new one as "pref.dat.bad" (the next one as "pref.dat.bad2", and so on).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +38,8 @@ class ZKProfileManager {
 public:
     static constexpr int32_t kFormatVersion = 3;
     static constexpr size_t kHeaderBytes = 56;
+    // Damaged files kept aside at most; past them a damaged file is left in place, unsaved over.
+    static constexpr int kMaxKeptFiles = 100;
 
     // Finds the file's place (making its folders); nothing is read yet.
     ZKProfileManager();
@@ -67,7 +69,7 @@ public:
     // new profile becomes current and the file is saved.
     bool CreateProfile(const std::u16string& name);
     // Removes the profile and saves; the profile that was current stays current (none when it
-    // was the one removed and no profile follows it).
+    // was the one removed).
     void DeleteProfile(int32_t index);
     // Nothing is checked and nothing saved: an index that names no profile reads as none.
     void SelectProfile(int32_t index);

@@ -168,7 +168,8 @@ TEST_F(ZKProfileStore, DeletingAProfileKeepsTheCurrentPlayerCurrent)
         {2, 0, 1, 0, u"p0"},  // the other one goes
         {1, 0, 0, -1, u""},   // the only one, current, goes
         {3, 1, 0, 0, u"p1"},  // one before the current goes: the same player stays current
-        {3, 2, 2, 1, u"p1"},  // the current last one goes: the one before becomes current
+        {3, 1, 1, -1, u""},   // the current one goes: none is current
+        {3, 2, 2, -1, u""},   // the current last one goes: none is current
         {3, 1, 5, 1, u"p1"},  // no such profile: nothing changes
     };
     for (const Case& c : cases) {
@@ -181,6 +182,34 @@ TEST_F(ZKProfileStore, DeletingAProfileKeepsTheCurrentPlayerCurrent)
         EXPECT_EQ(store->mHeader.currentProfile, c.expectedCurrent) << c.count << " " << c.current << " " << c.removed;
         EXPECT_EQ(store->GetProfileName(store->mHeader.currentProfile), c.expectedName);
         EXPECT_EQ(Loaded()->mHeader.profileCount, store->GetProfileCount());
+    }
+}
+
+TEST_F(ZKProfileStore, DataSavedAfterTheCurrentProfileIsDeletedOverwritesNoOtherPlayer)
+{
+    for (const int removed : {0, 1, 2}) {
+        SCOPED_TRACE(removed);
+        std::filesystem::remove(mPath);
+        const std::u16string names[] = {u"Ann", u"Bob", u"Cid"};
+        const std::string saves[] = {"ann's save", "bob's save", "cid's save"};
+        auto store = Loaded();
+        for (int i = 0; i < 3; ++i) {
+            store->CreateProfile(names[i]);
+            store->SetProfileData(saves[i]);
+        }
+        store->SelectProfile(removed);
+        store->DeleteProfile(removed);
+        store->SetProfileData("written after the delete");
+
+        auto reloaded = Loaded();
+        ASSERT_EQ(reloaded->GetProfileCount(), 2);
+        for (int i = 0, left = 0; i < 3; ++i) {
+            if (i == removed)
+                continue;
+            EXPECT_EQ(reloaded->GetProfileName(left), names[i]);
+            reloaded->SelectProfile(left++);
+            EXPECT_EQ(reloaded->GetProfileData(), saves[i]);
+        }
     }
 }
 
@@ -241,6 +270,19 @@ TEST_F(ZKProfileStore, AFileThatCannotBeReadWholeIsKeptAsBadAndWhatCouldBeReadSt
         ASSERT_TRUE(store->Save());
         EXPECT_EQ(Loaded()->GetProfileCount(), c.profilesKept) << c.what;
     }
+}
+
+TEST_F(ZKProfileStore, EveryDamagedFileIsKeptUnderANameOfItsOwn)
+{
+    const std::string good = TwoProfileFile();
+    const std::string damages[] = {good.substr(0, 40), good.substr(0, good.size() - 5), good.substr(0, 20)};
+    for (const std::string& damaged : damages) {
+        mHome.Write("data/Tarnwick Games/Orvelle JUX/pref.dat", damaged);
+        Loaded()->Save();
+    }
+    EXPECT_EQ(TempFolder::Read(mPath + ".bad"), damages[0]);
+    EXPECT_EQ(TempFolder::Read(mPath + ".bad2"), damages[1]);
+    EXPECT_EQ(TempFolder::Read(mPath + ".bad3"), damages[2]);
 }
 
 TEST_F(ZKProfileStore, ASaveThatFailsPartWayLeavesTheOldFileWhole)
