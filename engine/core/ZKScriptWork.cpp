@@ -1,4 +1,4 @@
-#include "game/app/ZKScriptBusy.h"
+#include "engine/core/ZKScriptWork.h"
 
 #include "engine/core/GameSeam.h"
 

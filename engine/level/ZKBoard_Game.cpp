@@ -3,6 +3,7 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
+#include "engine/core/ZKScriptWork.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKParticleRegistry.h"
@@ -124,6 +125,9 @@ void ZKBoard_Game::StartLevel()
     mScenario.Reset();
     if (ZKParticleRegistry* particles = ZKEngine::GetParticleRegistry())
         particles->ResetAll();
+    // A replay starts over at the first stage's target: texts must not show the last one's.
+    if (HasStageTargets())
+        PublishStageTarget();
     mMoney = 0;
     AddMoney(0);
     OnLevelStart();
@@ -195,7 +199,7 @@ int ZKBoard_Game::AddMoney(int amount)
     mMoney = static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
     // One stage per call, even when the gain passes several thresholds. A scenario without
     // stages has no threshold to reach.
-    if (mStaged && mScenario.GetStageCount() > 0 && mMoney >= mScenario.GetStagePoints())
+    if (HasStageTargets() && mMoney >= mScenario.GetStagePoints())
         AdvanceStage();
     OnMoneyChanged();
     // Texts show it through their %money% key.
@@ -217,22 +221,34 @@ void ZKBoard_Game::AdvanceStage()
         ++mNextBoardStage;
     }
     mScenario.AdvanceStage();
-    // Texts show the next target through their %normal% key.
+    PublishStageTarget();
+    OnStageAdvanced();
+}
+
+bool ZKBoard_Game::HasStageTargets() const
+{
+    return mStaged && mScenario.GetStageCount() > 0;
+}
+
+void ZKBoard_Game::PublishStageTarget()
+{
+    // Texts show the target through their %normal% key.
     if (ZKTextTable* keys = ZKEngine::GetKeyTable())
         keys->SetInt("normal", mScenario.GetStagePoints());
-    OnStageAdvanced();
 }
 
 void ZKBoard_Game::Shutdown()
 {
-    gScriptBusy = true;
-    FreeLevel();
-    gScriptBusy = false;
+    {
+        ZKScriptWorkShare work;
+        FreeLevel();
+    }
     OnShutdown();
 }
 
 void ZKBoard_Game::ClickObject(ZKLevelObject* object)
 {
+    object->OnClick();
     if (ZKSoundManager* sounds = ZKEngine::GetSoundManager())
         sounds->Play("click");
     mClickedObjects.push_back(object);
@@ -323,10 +339,8 @@ void ZKBoard_Game::ClickHoveredObject(const Sexy::Point& point)
 {
     if (!IsRunning() || !mHoveredObject)
         return;
-    if (mHoveredObject->mEnabled && mHoveredObject->mActive && mHoveredObject->HitTest(point)) {
-        mHoveredObject->OnClick();
+    if (mHoveredObject->mEnabled && mHoveredObject->mActive && mHoveredObject->HitTest(point))
         ClickObject(mHoveredObject);
-    }
 }
 
 const ZKPathSet* ZKBoard_Game::GetPathSet(const std::string& name) const

@@ -91,13 +91,13 @@ public:
     // Frees the level at exit, with the script-busy flag set around it.
     void Shutdown();
 
-    // The object's click reaches OnObjectClick in the next level step.
+    // The object hears of the click at once (OnClick), "click" plays, and the click reaches
+    // OnObjectClick in the next level step.
     void ClickObject(ZKLevelObject* object);
     // Board coordinates. The objects of gObjectRegions learn whether the mouse is over them, and
     // they are asked in name order until one takes the hover.
     void UpdateObjectHover(int x, int y);
-    // Clicks the hovered object when it is enabled, active and under the point: the object
-    // hears of it at once (OnClick), the board's hook in the next step.
+    // Clicks the hovered object (ClickObject) when it is enabled, active and under the point.
     void ClickHoveredObject(const Sexy::Point& point);
     // The object a left press clicks, chosen by the derived board or the objects themselves
     // (for instance when one takes the hover); cleared when a running level stops or the level
@@ -142,6 +142,10 @@ protected:
 
 private:
     void StopRunning();
+    // A staged level with stages: its money has targets to reach.
+    bool HasStageTargets() const;
+    // "normal" = the scenario's current target.
+    void PublishStageTarget();
 };
 
 // The one board; null while none exists.

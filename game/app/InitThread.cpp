@@ -1,8 +1,8 @@
 #include "game/app/InitThread.h"
 
 #include "engine/core/ZKEngine.h"
+#include "engine/core/ZKScriptWork.h"
 #include "engine/media/ZKSoundManager.h"
-#include "game/app/ZKScriptBusy.h"
 #include "game/script/ZKScriptDriver.h"
 
 void RunInitGame()

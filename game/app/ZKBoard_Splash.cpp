@@ -2,11 +2,11 @@
 
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKEngine.h"
+#include "engine/core/ZKScriptWork.h"
 #include "engine/media/ZKCursorManager.h"
 #include "game/app/InitThread.h"
 #include "game/app/ScreenPage.h"
 #include "game/app/ZKHostScriptLock.h"
-#include "game/app/ZKScriptBusy.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/WidgetManager.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
+#include "engine/core/ZKScriptWork.h"
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/ui/ZKDialog.h"
@@ -55,10 +56,11 @@ ZKEngine3::~ZKEngine3()
         mGameBoard->Shutdown();
         if (mWidgetManager->HasWidget(mGameBoard))
             mWidgetManager->RemoveWidget(mGameBoard);
-        // Deleting the board releases the script widgets below it.
-        gScriptBusy = true;
-        delete mGameBoard;
-        gScriptBusy = false;
+        {
+            // Deleting the board releases the script widgets below it.
+            ZKScriptWorkShare work;
+            delete mGameBoard;
+        }
         mGameBoard = nullptr;
     }
     mLoadScreen = nullptr;

@@ -205,6 +205,22 @@ TEST_F(BoardLevelFileTest, ReplayedStagedLevelStartsAtItsFirstThreshold)
     mBoard->StartLevel();
     EXPECT_EQ(1, mBoard->GetStageNumber());
     EXPECT_EQ(100, mBoard->GetScenario().GetStagePoints());
+    EXPECT_EQ(u"100", ZKEngine::GetKeyTable()->GetText("normal")) << "texts show the first target again";
+}
+
+TEST_F(BoardLevelFileTest, ClickedObjectsHearOfItAtOnceAndReachTheHookInOrderInTheNextStep)
+{
+    mBoard->LoadLevelFile(3, false);
+    StartVisibleLevel();
+    mBoard->ClickObject(FindLevelObject("table"));
+    mBoard->ClickObject(FindLevelObject("counter"));
+    EXPECT_EQ((Strings{"table OnClick", "counter OnClick"}), TestLevelObject::sCalls);
+    EXPECT_TRUE(mBoard->mCalls.empty());
+    mBoard->Update();
+    EXPECT_EQ((Strings{"click table", "click counter"}), mBoard->mCalls);
+    mBoard->mCalls.clear();
+    mBoard->Update();
+    EXPECT_TRUE(mBoard->mCalls.empty());
 }
 
 TEST_F(BoardLevelFileTest, HoverWalkAndLeftPressClickTheHoveredObject)

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameSeam.h"
 #include "engine/core/ZKEngine.h"
+#include "engine/core/ZKScriptWork.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/level/ZKGameTime.h"
 #include "platform/framework/WidgetManager.h"
@@ -22,10 +23,7 @@ public:
     void OnLevelEnd() override { mCalls.push_back("end"); }
     void OnLevelStop() override { mCalls.push_back("stop"); }
     void OnLevelFreed() override { mCalls.push_back(gScriptBusy ? "freed busy" : "freed"); }
-    void OnObjectClick(ZKLevelObject* object) override
-    {
-        mCalls.push_back("click " + std::to_string(reinterpret_cast<uintptr_t>(object)));
-    }
+    void OnObjectClick(ZKLevelObject* object) override { mCalls.push_back("click"); }
     void OnUpdate() override { mCalls.push_back("update"); }
     void OnShutdown() override { mCalls.push_back(gScriptBusy ? "shutdown busy" : "shutdown"); }
     void OnMoneyChanged() override { mCalls.push_back("money " + std::to_string(mMoney)); }
@@ -47,11 +45,6 @@ public:
     bool mFinished = false;
     std::vector<std::string> mCalls;
 };
-
-ZKLevelObject* FakeObject(uintptr_t id)
-{
-    return reinterpret_cast<ZKLevelObject*>(id);
-}
 
 class BoardGameTest : public ::testing::Test {
 protected:
@@ -251,19 +244,6 @@ TEST_F(BoardGameTest, StageOutOfSequenceHoldsBackTheStagesAfterIt)
     EXPECT_EQ((std::vector<std::string>{"stage 2", "stage 3", "stage 4", "stage 5"}), mBoard->mCalls);
 }
 
-TEST_F(BoardGameTest, ClicksReachTheHookInOrderInTheNextStep)
-{
-    StartVisibleLevel();
-    mBoard->ClickObject(FakeObject(1));
-    mBoard->ClickObject(FakeObject(2));
-    EXPECT_TRUE(mBoard->mCalls.empty());
-    mBoard->Update();
-    EXPECT_EQ((std::vector<std::string>{"update", "click 1", "click 2"}), mBoard->mCalls);
-    mBoard->mCalls.clear();
-    mBoard->Update();
-    EXPECT_EQ(std::vector<std::string>{"update"}, mBoard->mCalls);
-}
-
 TEST_F(BoardGameTest, PressOnTheBareBoardIsNotHandedToTheScript)
 {
     gGameSeamRecord.board = mBoard;
@@ -279,6 +259,14 @@ TEST_F(BoardGameTest, ShutdownFreesTheLevelWithTheBusyFlagSet)
     mBoard->LoadPretendLevel(2, false);
     mBoard->Shutdown();
     EXPECT_EQ((std::vector<std::string>{"freed busy", "shutdown"}), mBoard->mCalls);
+    EXPECT_FALSE(gScriptBusy);
+
+    // Script work still running elsewhere keeps the flag set through the shutdown.
+    BeginScriptWork();
+    mBoard->LoadPretendLevel(2, false);
+    mBoard->Shutdown();
+    EXPECT_TRUE(gScriptBusy);
+    EndScriptWork();
     EXPECT_FALSE(gScriptBusy);
 }
 
