@@ -35,11 +35,24 @@ void ZKBoard_Splash::AddChild(const std::string& name, ZKCandyWidget* child)
     child->SetVisible(false);
     if (IsScreenPage(*child)) {
         mPages.push_back(child);
-        // A click on a page skips it too; only dialogs hand their presses on.
+        // A click anywhere on a page skips it too. A dialog page hands its presses on to the
+        // splash; any other page lets them through to the splash beneath it. Nothing inside a
+        // page takes a press for itself.
+        LetPressesThrough(*child);
         if (ZKDialog* page = dynamic_cast<ZKDialog*>(child))
             page->SetMouseDownHandler(this);
+        else
+            child->mMouseVisible = false;
     }
     ZKDialog::AddChild(name, child);
+}
+
+void ZKBoard_Splash::LetPressesThrough(Sexy::WidgetContainer& container)
+{
+    for (Sexy::Widget* inner : container.GetWidgets()) {
+        inner->mMouseVisible = false;
+        LetPressesThrough(*inner);
+    }
 }
 
 ZKCandyWidget* ZKBoard_Splash::CurrentPage() const

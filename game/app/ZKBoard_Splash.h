@@ -36,6 +36,8 @@ private:
     void NextPage();
     void SkipPage();
     void StartInitThread();
+    // Everything below the container stops taking presses, so they reach what lies under it.
+    static void LetPressesThrough(Sexy::WidgetContainer& container);
 
     std::vector<ZKCandyWidget*> mPages;
     int mCurrentPage = 0;

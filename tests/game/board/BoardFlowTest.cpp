@@ -428,6 +428,27 @@ TEST_F(BoardFlowTest, LoadingSkinShowsExactlyTheNamedPage)
     delete screen;
 }
 
+TEST_F(BoardFlowTest, AClickOnAPageOfAnyKindSkipsIt)
+{
+    StartGame("none");
+    const Dom::Node root = XmlOpenRootElement(std::string(ZK_TEST_FIXTURES) + "/board/splash.xml");
+    auto* splash = new ZKBoard_Splash(mApp.get(), root);
+    ASSERT_EQ(4u, splash->GetPageCount());
+    mApp->mWidgetManager->AddWidget(splash);
+    splash->Show();
+    // Text page, button page, and a dialog page clicked on the button inside it.
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        StepOneFrame();
+        ASSERT_EQ(page, splash->GetCurrentPage());
+        mScreen->PushInput(InputEvent::MouseDown(10, 10, 0, 1));
+        mScreen->PushInput(InputEvent::MouseUp(10, 10, 0, 1));
+        EXPECT_TRUE(StepUntil([&] { return splash->GetCurrentPage() == page + 1; }));
+    }
+    mApp->mWidgetManager->RemoveWidget(splash);
+    delete splash;
+}
+
 TEST_F(BoardFlowTest, ExitWhileALoadWaitsForItsThreadFreesTheLevelAndEnds)
 {
     StartGame("first");
