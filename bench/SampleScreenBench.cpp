@@ -8,11 +8,8 @@
 //
 // The program is built into the bin folder beside the packs and prog.dat; the application
 // finds them there whatever folder it is started from.
+#include "EngineRun.h"
 #include "FrameCopyBaseline.h"
-#include "engine/level/ZKBoard_Game.h"
-#include "game/app/ZKBoard_Game3.h"
-#include "game/app/ZKBoard_Splash.h"
-#include "game/app/ZKEngine3.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/HeadlessPresenter.h"
 #include "platform/framework/InputEvent.h"
@@ -22,122 +19,38 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <string>
-#include <thread>
 
 using Sexy::Graphics;
 using Sexy::HeadlessPresenter;
-using Sexy::InputEvent;
+using bench::StepOneFrame;
 
 namespace {
 
-constexpr int kVirtualKeySpace = 0x20;
 // The centre of the level's PAUSE button.
 constexpr int kPauseX = 110;
 constexpr int kPauseY = 64;
 constexpr double kBudgetMs = 4.2;
 
-// The application keeps its settings and profiles under these folders: a throw-away pair, so
-// that a run neither reads the player's own choices (a window mode, say) nor leaves files.
-class ThrowAwayHome {
-public:
-    ThrowAwayHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zk-screen-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            mPath = pattern;
-        if (!mPath.empty()) {
-            setenv("XDG_CONFIG_HOME", (mPath + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (mPath + "/data").c_str(), 1);
-        }
-    }
-    ~ThrowAwayHome()
-    {
-        std::error_code ignored;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, ignored);
-    }
-    bool Made() const { return !mPath.empty(); }
-
-private:
-    std::string mPath;
-};
-
-// Loop passes until the condition holds; bounded in real time, the worker threads need it.
-bool StepUntil(ZKEngine3& app, const std::function<bool()>& condition)
-{
-    bool updated = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        app.UpdateAppStep(&updated);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
-// Loop passes until one of them ran the update steps, and so drew a frame.
-void StepOneFrame(ZKEngine3& app)
-{
-    bool updated = false;
-    do
-        app.UpdateAppStep(&updated);
-    while (!updated);
-}
-
-void Click(HeadlessPresenter& screen, int x, int y)
-{
-    screen.PushInput(InputEvent::MouseMove(x, y));
-    screen.PushInput(InputEvent::MouseDown(x, y, 0, 1));
-    screen.PushInput(InputEvent::MouseUp(x, y, 0, 1));
-}
-
-bool LevelRuns(const ZKEngine3& app)
-{
-    return app.mGameBoard != nullptr && app.mGameBoard->IsRunning() && !app.mGameBoard->mLevelLoading;
-}
-
 // From start-up to the level with the pause panel up; says on stderr where it stopped if not.
 bool ReachBusiestScreen(ZKEngine3& app, HeadlessPresenter& screen)
 {
-    app.Init();
-    app.StartLoadingThread();
-    if (!StepUntil(app, [&] { return app.HasFinishedLoading() && app.mSplash != nullptr; })) {
-        std::fprintf(stderr, "the loading thread never handed over\n");
+    if (!bench::ReachLevel(app, screen))
         return false;
-    }
-    // A key skips the first splash page, a click the second.
-    screen.PushInput(InputEvent::KeyDown(kVirtualKeySpace));
-    screen.PushInput(InputEvent::KeyUp(kVirtualKeySpace));
-    if (!StepUntil(app, [&] { return app.mSplash->GetCurrentPage() == 1; })) {
-        std::fprintf(stderr, "the splash stayed on its first page\n");
-        return false;
-    }
-    screen.PushInput(InputEvent::MouseDown(10, 10, 0, 1));
-    screen.PushInput(InputEvent::MouseUp(10, 10, 0, 1));
-    if (!StepUntil(app, [&] { return !app.mSplash->mVisible && LevelRuns(app); })) {
-        std::fprintf(stderr, "the level never started\n");
-        return false;
-    }
     // The steam turns while the game runs; give it an angle before the pause stops it.
     for (int i = 0; i < 20; ++i)
         StepOneFrame(app);
-    Click(screen, kPauseX, kPauseY);
-    if (!StepUntil(app, [&] { return app.mEscMenuActive != 0; })) {
+    bench::Click(screen, kPauseX, kPauseY);
+    if (!bench::StepUntil(app, [&] { return app.mEscMenuActive != 0; })) {
         std::fprintf(stderr, "a click on PAUSE did not raise the pause panel\n");
         return false;
     }
     // The clock hand on the panel turns too: drawn turned, as the player sees it.
     for (int i = 0; i < 20; ++i)
         StepOneFrame(app);
-    if (app.mEscMenuActive == 0 || !LevelRuns(app)) {
+    if (app.mEscMenuActive == 0 || !bench::LevelRuns(app)) {
         std::fprintf(stderr, "the pause panel did not stay up over a running level\n");
         return false;
     }
@@ -179,7 +92,7 @@ int main(int argc, char** argv)
     // No display and no sound card needed; a driver chosen by the caller stays.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ThrowAwayHome home;
+    bench::ThrowAwayHome home;
     if (!home.Made()) {
         std::fprintf(stderr, "no temporary folder for the application's files\n");
         return 1;
