@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace Sexy {
 
@@ -49,8 +51,8 @@ void Fail(const std::string& name, const std::string& why)
 
 bool SizeAllowed(long long width, long long height)
 {
-    return width > 0 && height > 0 && width <= ImageLoader::kMaxSide &&
-           height <= ImageLoader::kMaxSide;
+    return width > 0 && height > 0 && width <= ImageLoader::kMaxSide && height <= ImageLoader::kMaxSide &&
+           width * height <= ImageLoader::kMaxPixels;
 }
 
 void Premultiply(MemoryImage& image)
@@ -76,6 +78,113 @@ bool IsPng(const std::vector<uint8_t>& b)
 bool IsJpeg(const std::vector<uint8_t>& b)
 {
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool IsGif(const std::vector<uint8_t>& b)
+{
+    return b.size() >= 6 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0);
+}
+
+bool IsBmp(const std::vector<uint8_t>& b)
+{
+    return b.size() >= 2 && b[0] == 'B' && b[1] == 'M';
+}
+
+uint32_t Le16(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint32_t>(b[at] | b[at + 1] << 8);
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+{
+    return Le16(b, at) | Le16(b, at + 2) << 16;
+}
+
+// The size an image's header declares, read before any decoder sees the file.
+struct DeclaredSize {
+    long long width = 0;
+    long long height = 0;
+};
+
+// TGA has no signature: a file that is none of the others is taken for one when its header
+// holds only values the format knows (image type, colour map, pixel depth matching each other).
+bool TgaHeader(const std::vector<uint8_t>& b, DeclaredSize& size)
+{
+    if (b.size() < 18)
+        return false;
+    const uint8_t mapType = b[1];
+    const uint8_t imageType = b[2];
+    const uint8_t mapEntryBits = b[7];
+    const uint8_t depth = b[16];
+    const uint8_t kind = imageType & 7; // 1 colour-mapped, 2 true colour, 3 grey; +8 run-length
+    if (mapType > 1 || (imageType & ~8) < 1 || (imageType & ~8) > 3)
+        return false;
+    if (kind == 1 && (mapType != 1 || (depth != 8 && depth != 16) ||
+                      (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)))
+        return false;
+    if (kind == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    if (kind == 3 && depth != 8 && depth != 16)
+        return false;
+    size.width = Le16(b, 12);
+    size.height = Le16(b, 14);
+    return true;
+}
+
+bool BmpHeader(const std::vector<uint8_t>& b, DeclaredSize& size)
+{
+    if (b.size() < 26)
+        return false;
+    const uint32_t infoSize = Le32(b, 14);
+    if (infoSize == 12) { // the OS/2 core header: 16-bit sizes
+        size.width = Le16(b, 18);
+        size.height = Le16(b, 20);
+        return true;
+    }
+    if (infoSize < 16)
+        return false;
+    // Signed: a negative height means the rows run top-down.
+    size.width = static_cast<int32_t>(Le32(b, 18));
+    size.height = std::llabs(static_cast<long long>(static_cast<int32_t>(Le32(b, 22))));
+    return true;
+}
+
+// The logical screen and where the first frame lies on it.
+struct GifLayout {
+    DeclaredSize screen;
+    long long left = 0;
+    long long top = 0;
+    DeclaredSize frame;
+};
+
+bool GifHeader(const std::vector<uint8_t>& b, GifLayout& layout)
+{
+    if (b.size() < 13)
+        return false;
+    layout.screen.width = Le16(b, 6);
+    layout.screen.height = Le16(b, 8);
+    size_t at = 13;
+    if (b[10] & 0x80)
+        at += size_t{3} << ((b[10] & 7) + 1);
+    while (at < b.size()) {
+        const uint8_t block = b[at];
+        if (block == 0x2C) { // image descriptor
+            if (b.size() - at < 10)
+                return false;
+            layout.left = Le16(b, at + 1);
+            layout.top = Le16(b, at + 3);
+            layout.frame.width = Le16(b, at + 5);
+            layout.frame.height = Le16(b, at + 7);
+            return true;
+        }
+        if (block != 0x21 || b.size() - at < 2) // only extensions may come before the first frame
+            return false;
+        at += 2; // introducer and label, then sub-blocks up to an empty one
+        while (at < b.size() && b[at] != 0)
+            at += size_t{1} + b[at];
+        ++at;
+    }
+    return false;
 }
 
 // libpng reads the file from memory through this.
@@ -173,6 +282,7 @@ MemoryImage* DecodePng(const std::vector<uint8_t>& bytes, const std::string& nam
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool damaged;
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -183,9 +293,43 @@ void JpegErrorExit(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-// Warnings mean damaged data (most often a truncated file); the game wants no
-// grey half-pictures, so they count as failures, checked after decoding.
-void JpegQuiet(j_common_ptr info, int level) {}
+// Nothing is printed. The warnings that mean picture data is missing or broken (above all a
+// truncated file, whose missing rows libjpeg would fill with grey) make the file damaged; others,
+// such as stray bytes between markers, leave the picture whole.
+void JpegMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    ++info->err->num_warnings;
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        reinterpret_cast<JpegError*>(info->err)->damaged = true;
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t InkToArgb(uint32_t c, uint32_t m, uint32_t y, uint32_t k)
+{
+    auto channel = [k](uint32_t ink) { return (ink * k + 127) / 255; };
+    return 0xFF000000u | channel(c) << 16 | channel(m) << 8 | channel(y);
+}
+
+// Four-channel files (CMYK, or YCCK which libjpeg turns into CMYK) are converted row by row. Those
+// with an Adobe marker, as image editors write them, store each ink inverted (255 for none).
+void CmykRowToArgb(const JSAMPLE* cmyk, uint32_t* out, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+        if (inverted)
+            out[x] = InkToArgb(cmyk[0], cmyk[1], cmyk[2], cmyk[3]);
+        else
+            out[x] = InkToArgb(255u - cmyk[0], 255u - cmyk[1], 255u - cmyk[2], 255u - cmyk[3]);
+    }
+}
 
 // Kept free of C++ objects with destructors: the error path long-jumps out of it.
 bool DecodeJpegInto(const std::vector<uint8_t>& bytes, JpegError& error, MemoryImage*& image)
@@ -193,7 +337,7 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, JpegError& error, MemoryI
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegErrorExit;
-    error.manager.emit_message = JpegQuiet;
+    error.manager.emit_message = JpegMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -206,20 +350,25 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, JpegError& error, MemoryI
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = JCS_EXT_BGRA;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool inverted = cmyk && info.saw_Adobe_marker;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
     image->Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    JSAMPARRAY inks = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                       info.output_width * 4, 1)
+                           : nullptr;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(image->GetBits() +
-                                                  static_cast<size_t>(info.output_scanline) * image->GetWidth());
-        jpeg_read_scanlines(&info, &row, 1);
+        uint32_t* out = image->GetBits() + static_cast<size_t>(info.output_scanline) * image->GetWidth();
+        JSAMPROW row = cmyk ? inks[0] : reinterpret_cast<JSAMPROW>(out);
+        if (jpeg_read_scanlines(&info, &row, 1) == 1 && cmyk)
+            CmykRowToArgb(row, out, info.output_width, inverted);
     }
     jpeg_finish_decompress(&info);
-    const bool damaged = error.manager.num_warnings > 0;
     jpeg_destroy_decompress(&info);
-    if (damaged)
+    if (error.damaged)
         std::strcpy(error.message, "damaged or truncated data");
-    return !damaged;
+    return !error.damaged;
 }
 
 MemoryImage* DecodeJpeg(const std::vector<uint8_t>& bytes, const std::string& name)
@@ -234,35 +383,87 @@ MemoryImage* DecodeJpeg(const std::vector<uint8_t>& bytes, const std::string& na
     return image.release();
 }
 
-MemoryImage* DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name)
+using SdlLoader = SDL_Surface* (*)(SDL_RWops*);
+
+// Decodes with the one SDL_image loader of the file's type (never its probing entry point, which
+// tries every loader it has) and copies the picture to (left, top) of `canvas`, which the caller
+// has made transparent. The picture must have the size its header declared.
+bool DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name, SdlLoader loader,
+                   const DeclaredSize& declared, MemoryImage& canvas, long long left, long long top)
 {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    const bool tga = LowerExtension(name) == ".tga";
-    SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 1, tga ? "TGA" : nullptr);
+    SDL_Surface* decoded = stream ? loader(stream) : nullptr;
+    if (stream)
+        SDL_RWclose(stream);
     if (!decoded) {
         Fail(name, IMG_GetError());
-        return nullptr;
+        return false;
     }
-    if (!SizeAllowed(decoded->w, decoded->h)) {
+    if (decoded->w != declared.width || decoded->h != declared.height) {
         SDL_FreeSurface(decoded);
-        Fail(name, "image too large");
-        return nullptr;
+        Fail(name, "decoded size differs from the header's");
+        return false;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
     if (!argb) {
         Fail(name, SDL_GetError());
-        return nullptr;
+        return false;
     }
-    auto image = std::make_unique<MemoryImage>(argb->w, argb->h);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y)
-        std::memcpy(image->GetBits() + static_cast<size_t>(y) * argb->w,
+        std::memcpy(canvas.GetBits() + static_cast<size_t>(top + y) * canvas.GetWidth() + left,
                     static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                     static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    Premultiply(*image);
+    Premultiply(canvas);
+    return true;
+}
+
+// TGA, BMP and GIF: the size comes from the header and is refused before the decoder runs.
+// A GIF's first frame is placed on its logical screen, as image editors show it; a frame that
+// reaches beyond the screen widens the canvas to hold it.
+MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::string& name)
+{
+    DeclaredSize declared;
+    DeclaredSize canvasSize;
+    long long left = 0;
+    long long top = 0;
+    SdlLoader loader = nullptr;
+    if (IsGif(bytes)) {
+        GifLayout layout;
+        if (!GifHeader(bytes, layout)) {
+            Fail(name, "damaged GIF header");
+            return nullptr;
+        }
+        declared = layout.frame;
+        left = layout.left;
+        top = layout.top;
+        canvasSize.width = std::max(layout.screen.width, left + declared.width);
+        canvasSize.height = std::max(layout.screen.height, top + declared.height);
+        loader = IMG_LoadGIF_RW;
+    } else if (IsBmp(bytes)) {
+        if (!BmpHeader(bytes, declared)) {
+            Fail(name, "damaged BMP header");
+            return nullptr;
+        }
+        canvasSize = declared;
+        loader = IMG_LoadBMP_RW;
+    } else if (TgaHeader(bytes, declared)) {
+        canvasSize = declared;
+        loader = IMG_LoadTGA_RW;
+    } else {
+        Fail(name, "not an image of a known type (PNG, JPEG, TGA, GIF, BMP)");
+        return nullptr;
+    }
+    if (!SizeAllowed(declared.width, declared.height) || !SizeAllowed(canvasSize.width, canvasSize.height)) {
+        Fail(name, declared.width > 0 && declared.height > 0 ? "image too large" : "image has no pixels");
+        return nullptr;
+    }
+    auto image = std::make_unique<MemoryImage>(static_cast<int>(canvasSize.width), static_cast<int>(canvasSize.height));
+    if (!DecodeWithSdl(bytes, name, loader, declared, *image, left, top))
+        return nullptr;
     return image.release();
 }
 
@@ -278,11 +479,16 @@ MemoryImage* ImageLoader::Decode(const std::vector<uint8_t>& bytes, const std::s
         Fail(name, "file too large");
         return nullptr;
     }
-    if (IsPng(bytes))
-        return DecodePng(bytes, name);
-    if (IsJpeg(bytes))
-        return DecodeJpeg(bytes, name);
-    return DecodeWithSdl(bytes, name);
+    try {
+        if (IsPng(bytes))
+            return DecodePng(bytes, name);
+        if (IsJpeg(bytes))
+            return DecodeJpeg(bytes, name);
+        return DecodeTgaBmpGif(bytes, name);
+    } catch (const std::bad_alloc&) {
+        Fail(name, "out of memory");
+        return nullptr;
+    }
 }
 
 MemoryImage* ImageLoader::GetImage(const std::string& path)

@@ -21,15 +21,18 @@ public:
     // one diagnostic line naming it).
     static MemoryImage* GetImage(const std::string& path);
 
-    // Decodes a whole file's bytes; the name serves the diagnostic and, for TGA,
-    // which has no signature, the type. Null with one diagnostic line on failure.
+    // Decodes a whole file's bytes, of the type its own signature names, whatever
+    // the file is called; a file with none is a TGA when its header is one.
+    // The name serves the diagnostic. Null with one diagnostic line on failure.
     static MemoryImage* Decode(const std::vector<uint8_t>& bytes, const std::string& name);
 
     // A whole file from the packs, or from the disk when there is no pack reader.
     static bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
 
-    // Images wider or taller than this are refused before any memory is taken.
+    // Images wider or taller than this, or of more pixels in all, are refused
+    // from their header's size before any memory is taken.
     static constexpr int kMaxSide = 16384;
+    static constexpr long long kMaxPixels = 8192LL * 8192;
 };
 
 } // namespace Sexy
