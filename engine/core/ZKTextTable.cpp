@@ -14,19 +14,6 @@ constexpr size_t kKeyBytes = 128;
 constexpr size_t kTextCapacity = 2048;
 const std::string kHardcodePrefix = "HARDCODE ";
 
-// Texts made from "HARDCODE " keys live here so that the references handed out stay valid.
-std::map<std::string, std::u16string>& HardcodedTexts()
-{
-    static std::map<std::string, std::u16string> texts;
-    return texts;
-}
-
-std::mutex& HardcodedMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 } // namespace
 
 bool ZKTextTable::LoadLocalization()
@@ -54,19 +41,13 @@ bool ZKTextTable::LoadLocalization(const std::string& path)
     return true;
 }
 
-const std::u16string& ZKTextTable::GetText(const std::string& key) const
+std::u16string ZKTextTable::GetText(const std::string& key) const
 {
     if (gDebugSettings && gDebugSettings->DbgEnabled && key.compare(0, kHardcodePrefix.size(), kHardcodePrefix) == 0) {
-        std::lock_guard<std::mutex> lock(HardcodedMutex());
-        auto& texts = HardcodedTexts();
-        auto it = texts.find(key);
-        if (it == texts.end()) {
-            std::u16string text;
-            for (size_t i = kHardcodePrefix.size(); i < key.size(); ++i)
-                text += static_cast<char16_t>(static_cast<unsigned char>(key[i]));
-            it = texts.emplace(key, std::move(text)).first;
-        }
-        return it->second;
+        std::u16string text;
+        for (size_t i = kHardcodePrefix.size(); i < key.size(); ++i)
+            text += static_cast<char16_t>(static_cast<unsigned char>(key[i]));
+        return text;
     }
     std::lock_guard<std::mutex> lock(mMutex);
     const auto it = mTexts.find(key);
@@ -85,7 +66,7 @@ void ZKTextTable::SetInt(const std::string& key, int32_t value)
     SetText(key, std::u16string(digits.begin(), digits.end()));
 }
 
-std::u16string& ZKTextTable::GetEntry(const std::string& key)
+std::u16string ZKTextTable::GetEntry(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mTexts[key];

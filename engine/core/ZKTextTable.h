@@ -8,8 +8,9 @@
 extern const std::u16string gEmptyText;
 
 // Narrow keys to wide texts: the localised texts of "cfg\loc.xml", or the
-// values that scripts and the board set at run time. A reference handed out
-// stays valid until its entry is replaced or the table is destroyed.
+// values that scripts and the board set at run time. Scripts on worker threads
+// set keys while text widgets on the main thread read them: every text is
+// handed out as a copy taken under the table's lock.
 class ZKTextTable {
 public:
     ZKTextTable() = default;
@@ -22,18 +23,16 @@ public:
     bool LoadLocalization();
     bool LoadLocalization(const std::string& path);
 
-    // The key's text, or gEmptyText; never creates an entry. While debugging
-    // is on, a key "HARDCODE text" gives "text" itself.
-    const std::u16string& GetText(const std::string& key) const;
+    // The key's text, or the empty text; never creates an entry. While
+    // debugging is on, a key "HARDCODE text" gives "text" itself.
+    std::u16string GetText(const std::string& key) const;
     void SetText(const std::string& key, const std::u16string& text);
     // The integer in decimal.
     void SetInt(const std::string& key, int32_t value);
-    // The key's entry, created empty when missing.
-    std::u16string& GetEntry(const std::string& key);
+    // The key's text, its entry created empty when missing.
+    std::u16string GetEntry(const std::string& key);
 
 private:
-    // Scripts on worker threads set keys while text widgets on the main thread
-    // look them up and add missing ones: the map's shape is guarded.
     mutable std::mutex mMutex;
     std::map<std::string, std::u16string> mTexts;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::u16string& KeyValue(const std::string& key)
+std::u16string KeyValue(const std::string& key)
 {
     ZKTextTable* keys = ZKEngine::GetKeyTable();
     return keys != nullptr ? keys->GetEntry(key) : gEmptyText;
@@ -120,7 +120,7 @@ void ZKText::BuildText()
         }
         // Keys are narrow text, as the scripts set them.
         const std::string narrow = zk::os::Utf16ToUtf8(key);
-        const std::u16string& value = KeyValue(narrow);
+        const std::u16string value = KeyValue(narrow);
         mText += value;
         mKeyCache[narrow] = value;
         inKey = false;

@@ -171,7 +171,7 @@ PyObject* SetKeyInt(PyObject* self, PyObject* args)
 }
 
 // The localised text of an id; empty for an id the table does not hold.
-const std::u16string& LocText(const char* id)
+std::u16string LocText(const char* id)
 {
     ZKTextTable* loc = ZKEngine::GetLocTable();
     return loc != nullptr ? loc->GetText(id) : gEmptyText;

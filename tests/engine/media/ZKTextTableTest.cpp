@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,8 +34,8 @@ TEST(TextTableTest, FirstDeclarationWinsAndEmptyTextsMakeNoEntry)
     std::filesystem::remove(path);
     EXPECT_EQ(table.GetText("app_title"), u"Orvelle");
     EXPECT_EQ(table.GetText("wide"), u"Caf\u00E9");
-    EXPECT_EQ(&table.GetText("blank"), &gEmptyText);
-    EXPECT_EQ(&table.GetText("missing"), &gEmptyText);
+    EXPECT_EQ(table.GetText("blank"), u"");
+    EXPECT_EQ(table.GetText("missing"), u"");
 }
 
 TEST(TextTableTest, MissingFileLeavesTheTableEmpty)
@@ -53,15 +56,15 @@ TEST(TextTableTest, IntegersAreWrittenInDecimal)
     EXPECT_EQ(table.GetText("money"), u"-2147483648");
 }
 
-TEST(TextTableTest, GetEntryCreatesAnEmptyEntryThatLookupsThenFind)
+TEST(TextTableTest, GetEntryGivesTheKeysTextAndEmptyForAMissingKey)
 {
     ZKTextTable table;
-    EXPECT_EQ(&table.GetText("gold"), &gEmptyText);
-    std::u16string& entry = table.GetEntry("gold");
-    EXPECT_TRUE(entry.empty());
-    EXPECT_EQ(&table.GetText("gold"), &entry);
+    table.SetText("silver", u"3");
+    EXPECT_EQ(table.GetEntry("silver"), u"3");
+    EXPECT_EQ(table.GetEntry("gold"), u"");
     table.SetText("gold", u"15");
-    EXPECT_EQ(entry, u"15");
+    EXPECT_EQ(table.GetEntry("gold"), u"15");
+    EXPECT_EQ(table.GetText("gold"), u"15");
 }
 
 TEST(TextTableTest, HardcodedKeysAreOrdinaryKeysWithDebuggingOff)
@@ -80,4 +83,30 @@ TEST(TextTableTest, TheSampleGameTextsReadAsUtf8)
     table.LoadLocalization();
     EXPECT_EQ(table.GetText("app_title"), u"Orvelle JUX");
     EXPECT_EQ(table.GetText("loading"), u"Loading\u2026");
+}
+
+TEST(TextTableTest, ReadersGetWholeValuesWhileOtherThreadsSetThem)
+{
+    // Scripts on two threads set a key, alternating short and long values, while the main
+    // thread's text widgets read it: every value read is one of those written.
+    ZKTextTable table;
+    const std::vector<std::u16string> values = {u"7", std::u16string(300, u'x'), u"-12", std::u16string(300, u'y')};
+    table.SetText("score", values[0]);
+    std::vector<std::thread> writers;
+    for (size_t first : {0u, 2u}) {
+        writers.emplace_back([&table, &values, first] {
+            for (int i = 0; i < 100000; ++i)
+                table.SetText("score", values[first + size_t(i % 2)]);
+        });
+    }
+    size_t torn = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const std::u16string entry = table.GetEntry("score");
+        const std::u16string text = table.GetText("score");
+        for (const std::u16string* seen : {&entry, &text})
+            torn += std::find(values.begin(), values.end(), *seen) == values.end() ? 1 : 0;
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(torn, 0u);
 }
