@@ -1,5 +1,6 @@
 #include "engine/media/ZKMusicChannel.h"
 
+#include "engine/core/ZKSpinLockGuard.h"
 #include "engine/media/ZKMusicManager.h"
 #include "engine/media/ZKSoundDevice.h"
 #include "platform/sound/SoundLibrary.h"
@@ -20,15 +21,18 @@ ZKMusicChannel::ZKMusicChannel(ZKMusicManager* manager, ZKMusicStream* stream, i
 
 int32_t ZKMusicChannel::LevelVolume() const
 {
-    return static_cast<int32_t>(mLevel * static_cast<float>(mManager->GetVolume()));
+    return std::clamp(static_cast<int32_t>(mLevel * static_cast<float>(mManager->GetVolume())), 0, 100);
 }
 
+// Both steps hold the manager's lock, so that a volume change sees each channel's level as it is
+// and no step writes a volume computed from the old one after it.
 void ZKMusicChannel::FadeInStep(int32_t, void* user)
 {
     auto* self = static_cast<ZKMusicChannel*>(user);
+    ZKSpinLockGuard guard(self->mManager->mLock);
     self->mLevel += kFadeStep;
     if (gSoundReady)
-        SQUALL_Channel_SetVolume(self->mChannel, std::min(self->LevelVolume(), 100));
+        SQUALL_Channel_SetVolume(self->mChannel, self->LevelVolume());
     if (self->mLevel >= 1.0f) {
         // Kept at 1 so that a fade-out from here takes its whole second.
         self->mLevel = 1.0f;
@@ -39,9 +43,10 @@ void ZKMusicChannel::FadeInStep(int32_t, void* user)
 void ZKMusicChannel::FadeOutStep(int32_t, void* user)
 {
     auto* self = static_cast<ZKMusicChannel*>(user);
+    ZKSpinLockGuard guard(self->mManager->mLock);
     self->mLevel -= kFadeStep;
     if (gSoundReady)
-        SQUALL_Channel_SetVolume(self->mChannel, std::max(self->LevelVolume(), 0));
+        SQUALL_Channel_SetVolume(self->mChannel, self->LevelVolume());
     if (self->mLevel > 0.0f)
         return;
     self->mManager->EndChannel(self);

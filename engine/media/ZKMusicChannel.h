@@ -17,13 +17,15 @@ public:
     static void FadeInStep(int32_t channel, void* user);
     static void FadeOutStep(int32_t channel, void* user);
 
+    // The volume of the channel's place in its fade: the level times the music volume, 0 to 100.
+    // The caller holds the manager's lock.
+    int32_t LevelVolume() const;
+
     const int32_t mChannel;
     ZKMusicStream* const mStream;
-    // 0 to 1, scales the music volume; touched only by the fade steps.
+    // 0 to 1, scales the music volume; guarded by the manager's lock.
     float mLevel = 0.0f;
 
 private:
-    int32_t LevelVolume() const;
-
     ZKMusicManager* const mManager;
 };

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kFadeOutPeriodMs = 50;
 constexpr uint32_t kRemovePeriodMs = 100;
-constexpr int32_t kMusicGroup = -1;
 
 } // namespace
 
@@ -106,7 +105,6 @@ void ZKMusicManager::FadeOutCurrent()
 
 void ZKMusicManager::EndChannel(ZKMusicChannel* channel)
 {
-    ZKSpinLockGuard guard(mLock);
     if (mCurrentChannel == channel)
         mCurrentChannel = nullptr;
     mChannels.erase(channel);
@@ -141,8 +139,13 @@ void ZKMusicManager::Resume()
 void ZKMusicManager::SetVolume(int32_t volume)
 {
     mVolume = volume;
-    if (gSoundReady)
-        SQUALL_ChannelGroup_SetVolume(kMusicGroup, volume);
+    if (!gSoundReady)
+        return;
+    // Channel by channel, not through the music's group: a fading channel keeps its place in
+    // its fade, at the new volume.
+    ZKSpinLockGuard guard(mLock);
+    for (const ZKMusicChannel* channel : mChannels)
+        SQUALL_Channel_SetVolume(channel->mChannel, channel->LevelVolume());
 }
 
 std::string ZKMusicManager::GetCurrentName()

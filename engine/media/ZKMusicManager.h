@@ -3,8 +3,8 @@
 // changing it cross-fades: the playing music fades out over a second while the new stream fades
 // in over half a second, each on its own channel. A stream's file is loaded on its first play and
 // unloaded when the last channel playing it has faded out. Scripts call in from any thread and
-// the fades run on the sound library's thread; mLock guards the channels, the current stream's
-// name and the streams' samples. No other lock of the engine is ever taken while it is held.
+// the fades run on the sound library's thread; mLock guards the channels with their fade levels,
+// the current stream's name and the streams' samples. No other lock of the engine is ever taken while it is held.
 #include "engine/core/ZKSpinLock.h"
 #include "platform/xml/Node.h"
 
@@ -37,7 +37,8 @@ public:
     // Pause or resume the current stream's channel.
     void Pause();
     void Resume();
-    // 0 to 100; the fades from now on rise to it, and the music playing now takes it at once.
+    // 0 to 100; the music playing now takes it at once, a fading channel at its place in its
+    // fade, and the fades from now on go on at it.
     void SetVolume(int32_t volume);
 
     int32_t GetVolume() const { return mVolume.load(); }
@@ -53,7 +54,7 @@ private:
     friend class ZKMusicStream;
 
     void FadeOutCurrent();
-    // The end of a channel's fade-out, on the library's thread.
+    // The end of a channel's fade-out, on the library's thread; the caller holds the lock.
     void EndChannel(ZKMusicChannel* channel);
 
     std::atomic<int32_t> mVolume{100};

@@ -12,6 +12,15 @@ std::map<std::string, int32_t> gSoundGroups;
 namespace {
 
 int32_t gLastSoundGroupId = 0;
+// The volume each group was last given (group id to volume): the player's volumes are applied
+// before the sounds are defined, and a definition starts at its group's volume.
+std::map<int32_t, int32_t> gGroupVolumes;
+
+int32_t GroupVolume(int32_t groupId)
+{
+    const auto found = gGroupVolumes.find(groupId);
+    return found == gGroupVolumes.end() ? 100 : found->second;
+}
 
 ZKSoundDesc* FindSound(const std::string& name)
 {
@@ -25,6 +34,7 @@ ZKSoundManager::ZKSoundManager()
 {
     gMasterSoundVolume = 100;
     gSoundGroups.clear();
+    gGroupVolumes.clear();
     gLastSoundGroupId = 0;
     GetGroupId("ui");
     GetGroupId("game");
@@ -35,6 +45,7 @@ ZKSoundManager::~ZKSoundManager()
 {
     UnloadAll();
     gSoundGroups.clear();
+    gGroupVolumes.clear();
     gLastSoundGroupId = 0;
 }
 
@@ -54,7 +65,9 @@ void ZKSoundManager::LoadFromXml(const Dom::Node& root)
         const int32_t groupId = GetGroupId(group);
         // The replaced definition has no sample yet (samples load later) and nothing plays it.
         delete FindSound(name);
-        new ZKSoundDesc(name, path, groupId, loop, pan);
+        // Registers itself in gSounds.
+        auto* sound = new ZKSoundDesc(name, path, groupId, loop, pan);
+        sound->mVolume = GroupVolume(groupId);
         return true;
     });
 }
@@ -123,15 +136,18 @@ void ZKSoundManager::SetVolume(int32_t volume, const char* groupName)
         if (gSoundReady) {
             for (const auto& [name, id] : gSoundGroups)
                 SQUALL_ChannelGroup_SetVolume(id, volume);
+            ZKSoundChannel::RefreshFades(ZKSoundChannel::kAllGroups);
         }
         return;
     }
     const auto group = gSoundGroups.find(groupName);
     if (!gSoundReady || group == gSoundGroups.end())
         return;
+    gGroupVolumes[group->second] = volume;
     for (const auto& [name, sound] : gSounds) {
         if (sound->mGroupId == group->second)
             sound->mVolume = volume;
     }
     SQUALL_ChannelGroup_SetVolume(group->second, volume);
+    ZKSoundChannel::RefreshFades(group->second);
 }

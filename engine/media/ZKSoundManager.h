@@ -36,7 +36,8 @@ public:
     // when the name is not defined.
     ZKSoundChannel* CreateChannel(const std::string& name) const;
     // Without a group (null): the master volume, and every group's playing channels. With a
-    // registered group: that group's definitions and its playing channels.
+    // registered group: that group's definitions, those defined later, and its playing channels.
+    // Fading channels keep their place in their fades, at the new volume.
     void SetVolume(int32_t volume, const char* groupName);
 };
 

@@ -72,10 +72,9 @@ void ZKSoundItem::StopAndReset()
     if (mChannel == nullptr)
         return;
     // A playing channel fades out and deletes itself; from then on it is not the item's. One
-    // that is silent already starts no fade and stays with the item, which deletes it.
-    const bool playing = mChannel->IsPlaying();
-    mChannel->Stop(true);
-    if (playing)
+    // that is silent already starts no fade and stays with the item, which deletes it. The
+    // channel decides which in one look, so a sound that ends meanwhile is still owned once.
+    if (mChannel->Stop(true))
         mChannel = nullptr;
 }
 

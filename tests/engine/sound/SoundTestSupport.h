@@ -1,6 +1,7 @@
 #pragma once
 // The sound tests' set-up: the fixture pack as the pack layer, the library started on the test
 // driver, and the worker stepped by the test's own clock.
+#include "engine/media/ZKSoundChannel.h"
 #include "engine/media/ZKSoundDevice.h"
 #include "platform/framework/PakInterface.h"
 #include "platform/sound/SoundLibrary.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -40,4 +42,17 @@ protected:
     }
 
     std::unique_ptr<Sexy::PakInterface> mPacks;
+};
+
+// A channel object that counts its deletions.
+class WatchedChannel : public ZKSoundChannel {
+public:
+    WatchedChannel(ZKSoundDesc* definition, std::atomic<int>* deletions)
+        : ZKSoundChannel(definition), mDeletions(deletions)
+    {
+    }
+    ~WatchedChannel() override { ++*mDeletions; }
+
+private:
+    std::atomic<int>* mDeletions;
 };

@@ -134,14 +134,30 @@ TEST_F(ZKMusicManagerTest, AnUndeclaredNameSilencesTheMusicAndPauseThenHasNothin
     EXPECT_EQ(mMusic->GetChannelCount(), 0u);
 }
 
-TEST_F(ZKMusicManagerTest, AVolumeChangeDuringAFadeInIsWhatTheFadeRisesTo)
+TEST_F(ZKMusicManagerTest, AVolumeChangeKeepsEachFadeWhereItIsAndIsWhatTheFadeRisesTo)
 {
     mMusic->Play("a");
     Steps(10, 25);
+    EXPECT_EQ(CurrentVolume(), 50);
     mMusic->SetVolume(50);
     EXPECT_EQ(mMusic->GetVolume(), 50);
+    EXPECT_EQ(CurrentVolume(), 25);
     Steps(10, 25);
     EXPECT_EQ(CurrentVolume(), 50);
+
+    // Half-way through the cross-fade: the old music keeps falling from where it was.
+    const int32_t old = mMusic->GetCurrentChannelId();
+    mMusic->SetVolume(100);
+    mMusic->Play("b");
+    Steps(10, 50);
+    EXPECT_EQ(zk::sound::ChannelVolume(old), 49);
+    EXPECT_EQ(CurrentVolume(), 100);
+    mMusic->SetVolume(60);
+    EXPECT_EQ(zk::sound::ChannelVolume(old), 29);
+    EXPECT_EQ(CurrentVolume(), 60);
+    Steps(10, 50);
+    EXPECT_EQ(SQUALL_Channel_Status(old), 0);
+    EXPECT_EQ(CurrentVolume(), 60);
 }
 
 TEST_F(ZKMusicManagerTest, DestroyingTheManagerStopsItsChannelsAndTheirFades)

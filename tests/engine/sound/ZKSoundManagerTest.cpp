@@ -8,6 +8,8 @@
 #include "platform/support/DebugOutputCapture.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -44,19 +46,6 @@ protected:
     }
 
     std::unique_ptr<ZKSoundManager> mSounds;
-};
-
-// Counts its deletions.
-class WatchedChannel : public ZKSoundChannel {
-public:
-    WatchedChannel(ZKSoundDesc* definition, std::atomic<int>* deletions)
-        : ZKSoundChannel(definition), mDeletions(deletions)
-    {
-    }
-    ~WatchedChannel() override { ++*mDeletions; }
-
-private:
-    std::atomic<int>* mDeletions;
 };
 
 } // namespace
@@ -200,6 +189,55 @@ TEST_F(ZKSoundManagerTest, PausesNestAndARepeatedPlayWarnsWithoutStartingAgain)
     EXPECT_EQ(output.Text(), "WARNING: Repeated Play for sound 'snd\\hum.wav'\n");
 }
 
+TEST_F(ZKSoundManagerTest, ANewStartForgetsThePausesOfTheLastOne)
+{
+    mSounds->LoadSamples();
+    auto channel = Playing("hum");
+    channel->Pause();
+    channel->Stop(false);
+    Steps(20, 50);
+    ASSERT_FALSE(channel->IsPlaying());
+    channel->Play(false);
+    channel->Pause();
+    EXPECT_EQ(SQUALL_Channel_Status(channel->GetChannel()), 2);
+    channel->Resume();
+    EXPECT_EQ(SQUALL_Channel_Status(channel->GetChannel()), 1);
+}
+
+TEST_F(ZKSoundManagerTest, AVolumeChangeKeepsAFadingChannelsPlaceInItsFade)
+{
+    mSounds->LoadSamples();
+    const auto volume = [](const std::unique_ptr<ZKSoundChannel>& channel) {
+        return zk::sound::ChannelVolume(channel->GetChannel());
+    };
+    // Half-way through a fade-out, a group volume change.
+    auto falling = Playing("murmur");
+    falling->Stop(false);
+    Steps(10, 50);
+    EXPECT_EQ(volume(falling), 49);
+    mSounds->SetVolume(60, "ambient");
+    EXPECT_EQ(volume(falling), 29);
+    Steps(1, 50);
+    EXPECT_EQ(volume(falling), 26);
+    Steps(9, 50);
+    EXPECT_FALSE(falling->IsPlaying());
+
+    // Half-way through a fade-in, a master volume change; the fade ends at the new volume.
+    auto rising = Playing("hum");
+    rising->Stop(false);
+    Steps(20, 50);
+    rising->Play(true);
+    Steps(10, 25);
+    EXPECT_EQ(volume(rising), 50);
+    mSounds->SetVolume(40, nullptr);
+    EXPECT_EQ(volume(rising), 20);
+    Steps(10, 25);
+    EXPECT_EQ(volume(rising), 40);
+    // A channel not fading takes the change as it is.
+    mSounds->SetVolume(70, "game");
+    EXPECT_EQ(volume(rising), 70);
+}
+
 TEST_F(ZKSoundManagerTest, GroupVolumesSetTheirDefinitionsAndTheMasterScalesEveryPlay)
 {
     mSounds->LoadSamples();
@@ -235,14 +273,48 @@ TEST_F(ZKSoundManagerTest, ShutdownTakesTheFadesOfChannelsStillAliveOffTheLibrar
     mSounds->LoadSamples();
     auto channel = Playing("hum");
     channel->Stop(false);
+    // A channel fading out to delete itself belongs to nobody: shutdown deletes it.
+    std::atomic<int> releasedGone{0};
+    auto* released = new WatchedChannel(gSounds.at("murmur"), &releasedGone);
+    released->Play(false);
+    released->Stop(true);
     Steps(5, 50);
     const float level = channel->GetFadeLevel();
     mSounds.reset();
+    EXPECT_EQ(releasedGone.load(), 1);
     Steps(40, 50);
     EXPECT_EQ(channel->GetFadeLevel(), level);
     // The object stays usable and silent-safe until its holder lets it go.
     channel->Play(false);
     channel->Stop(true);
+}
+
+TEST_F(ZKSoundManagerTest, ScriptCallsAndTheFadeWorkerShareTheChannelSafely)
+{
+    // Fades in real time while the script's thread starts, stops, pauses and re-levels the
+    // channel, and its sound keeps ending early (stopped here) under a running fade.
+    mSounds->LoadSamples();
+    zk::sound::UseManualWorkerClock(false);
+    DebugOutputCapture quiet;
+    std::atomic<int> deletions{0};
+    auto* channel = new WatchedChannel(gSounds.at("murmur"), &deletions);
+    for (int i = 0; i < 100; ++i) {
+        channel->Play(i % 2 == 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 5));
+        channel->Pause();
+        mSounds->SetVolume(50 + i % 50, "ambient");
+        channel->Resume();
+        channel->Stop(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 3));
+        channel->Stop(false);
+        SQUALL_Channel_Stop(channel->GetChannel());
+    }
+    channel->Play(false);
+    channel->Stop(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (deletions.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(deletions.load(), 1);
 }
 
 TEST(ZKSoundManagerWithoutDevice, EverythingIsSilentAndSaysNothing)

@@ -1,12 +1,15 @@
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/media/ZKMusicManager.h"
+#include "engine/media/ZKSoundChannel.h"
 #include "engine/media/ZKSoundDesc.h"
 #include "engine/media/ZKSoundDevice.h"
+#include "engine/media/ZKSoundManager.h"
 #include "game/app/ZKEngine3.h"
 #include "game/app/ZKProfileManager.h"
 #include "game/script/ScriptTestSupport.h"
 #include "platform/framework/HeadlessPresenter.h"
+#include "platform/sound/SoundLibrary.h"
 #include "platform/sound/TestAudioDriver.h"
 #include "platform/support/DebugOutputCapture.h"
 #include "platform/support/TempFolder.h"
@@ -330,7 +333,25 @@ protected:
         mEngine = std::make_unique<ZKEngine>();
         mEngine->SetPresenter(std::make_unique<Sexy::HeadlessPresenter>());
         mEngine->Init();
+    }
+
+    // As the application starts: the profile is applied first, then the loading thread defines
+    // the sounds and the music.
+    std::unique_ptr<ZKProfileManager> StartsWithTheFile()
+    {
+        auto store = Loaded();
         mEngine->LoadResources();
+        return store;
+    }
+
+    // The volume a channel of the defined sound starts at.
+    static int32_t ChannelStartVolume(const std::string& sound)
+    {
+        std::unique_ptr<ZKSoundChannel> channel(ZKEngine::GetSoundManager()->CreateChannel(sound));
+        if (!channel)
+            return -1;
+        channel->Play(false);
+        return zk::sound::ChannelVolume(channel->GetChannel());
     }
     void TearDown() override
     {
@@ -348,7 +369,7 @@ TEST_F(ZKProfileStoreApplied, LoadingAppliesTheScaledVolumesAndTheWindowMode)
 {
     ASSERT_TRUE(gSoundReady);
     ASSERT_TRUE(mEngine->mIsWindowed);
-    auto store = Loaded();
+    auto store = StartsWithTheFile();
     EXPECT_EQ(gSounds.at("click")->mVolume.load(), 59);
     EXPECT_EQ(gSounds.at("pour")->mVolume.load(), 59);
     EXPECT_EQ(gSounds.at("cafe_room")->mVolume.load(), 59);
@@ -372,10 +393,28 @@ TEST_F(ZKProfileStoreApplied, MuteInTheFileSilencesEveryGroupAndTheMusic)
         store->mHeader.mute = 1;
         store->Save();
     }
-    Loaded();
+    StartsWithTheFile();
     EXPECT_EQ(gMasterSoundVolume.load(), 0);
     EXPECT_EQ(gSounds.at("click")->PlayVolume(), 0);
     EXPECT_EQ(ZKEngine::GetMusicManager()->GetVolume(), 0);
+}
+
+TEST_F(ZKProfileStoreApplied, SavedGroupVolumesReachTheSoundsDefinedAfterThem)
+{
+    {
+        auto store = Loaded();
+        store->mHeader.uiVolume = 30;
+        store->mHeader.gameVolume = 0;
+        store->mHeader.ambientVolume = 100;
+        store->mHeader.musicVolume = 80;
+        store->Save();
+    }
+    StartsWithTheFile();
+    ZKEngine::GetSoundManager()->LoadSamples();
+    EXPECT_EQ(ChannelStartVolume("click"), 29);
+    EXPECT_EQ(ChannelStartVolume("pour"), 0);
+    EXPECT_EQ(ChannelStartVolume("cafe_room"), 99);
+    EXPECT_EQ(ZKEngine::GetMusicManager()->GetVolume(), 79);
 }
 
 TEST_F(ZKProfileStore, TheGameLoadsAndSavesTheFileAtStartAndSavesItAgainAtExit)
