@@ -31,10 +31,14 @@ bool ZKScriptArgs::ParseOrPrint(const char* format, ...) &
 
 static std::string CountMessage(Py_ssize_t expected, Py_ssize_t given)
 {
-    if (expected == 0)
-        return "function takes no arguments (" + std::to_string(given) + " given)";
     return "function takes exactly " + std::to_string(expected) +
            (expected == 1 ? " argument (" : " arguments (") + std::to_string(given) + " given)";
+}
+
+// The name a refusal gives the value it got: its type's, None by its own name.
+static const char* GivenName(PyObject* item)
+{
+    return item == Py_None ? "None" : Py_TYPE(item)->tp_name;
 }
 
 bool ZKScriptArgs::ParseList(const char* format, va_list& outputs)
@@ -50,13 +54,12 @@ bool ZKScriptArgs::ParseList(const char* format, va_list& outputs)
         return false;
     }
     for (Py_ssize_t i = 0; i < count; ++i)
-        if (!ReadItem(format[i], PyTuple_GET_ITEM(mArgs, i), static_cast<int>(i) + 1,
-                      static_cast<int>(count), outputs))
+        if (!ReadItem(format[i], PyTuple_GET_ITEM(mArgs, i), static_cast<int>(i) + 1, outputs))
             return false;
     return true;
 }
 
-bool ZKScriptArgs::ReadItem(char letter, PyObject* item, int position, int count, va_list& outputs)
+bool ZKScriptArgs::ReadItem(char letter, PyObject* item, int position, va_list& outputs)
 {
     std::string reason;
     bool read = false;
@@ -78,9 +81,10 @@ bool ZKScriptArgs::ReadItem(char letter, PyObject* item, int position, int count
     }
     if (read)
         return true;
-    // A function of one argument names no position, as the scripts' old interpreter did.
-    const std::string where = count == 1 ? "" : "argument " + std::to_string(position) + " ";
-    PyErr_SetString(PyExc_TypeError, (where + reason).c_str());
+    // An error the conversion raised itself (a str that cannot be encoded) is the one shown.
+    if (PyErr_Occurred())
+        return false;
+    PyErr_SetString(PyExc_TypeError, ("argument " + std::to_string(position) + " " + reason).c_str());
     return false;
 }
 
@@ -136,20 +140,20 @@ bool ZKScriptArgs::ReadNarrow(PyObject* item, const char** out, std::string& rea
         text = PyBytes_AS_STRING(item);
         length = static_cast<size_t>(PyBytes_GET_SIZE(item));
     } else if (PyUnicode_Check(item)) {
-        std::string utf8;
-        if (!ScriptNarrowCopy(item, utf8)) {
-            reason = "must be string, not str";
+        // UTF-8 with escaped bytes restored; the encoder's own error when even that fails.
+        PyObject* bytes = PyUnicode_AsEncodedString(item, "utf-8", "surrogateescape");
+        if (bytes == nullptr)
             return false;
-        }
-        mNarrow.push_back(std::move(utf8));
+        mNarrow.emplace_back(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes)));
+        Py_DECREF(bytes);
         text = mNarrow.back().c_str();
         length = mNarrow.back().size();
     } else {
-        reason = std::string("must be string, not ") + Py_TYPE(item)->tp_name;
+        reason = std::string("must be string, not ") + GivenName(item);
         return false;
     }
     if (std::strlen(text) != length) {
-        reason = std::string("must be string without null bytes, not ") + Py_TYPE(item)->tp_name;
+        reason = std::string("must be string without null bytes, not ") + GivenName(item);
         return false;
     }
     *out = text;
@@ -160,7 +164,7 @@ bool ZKScriptArgs::ReadWide(PyObject* item, const char16_t** out, std::string& r
 {
     std::u16string wide;
     if (!ScriptWideText(item, wide)) {
-        reason = std::string("must be unicode, not ") + Py_TYPE(item)->tp_name;
+        reason = std::string("must be unicode, not ") + GivenName(item);
         return false;
     }
     mWide.push_back(std::move(wide));

@@ -136,7 +136,7 @@ TEST(PyUtils, ReadFilePakGivesTheBytesUpToTheFirstZero)
     EXPECT_EQ(Repr("u.ReadFilePak(5)"), "None");
     EXPECT_EQ(Repr("u.ReadFilePak()"), "None");
     const std::string text = err.Text();
-    EXPECT_NE(text.find("TypeError: must be string, not int"), std::string::npos) << text;
+    EXPECT_NE(text.find("TypeError: argument 1 must be string, not int"), std::string::npos) << text;
     EXPECT_NE(text.find("TypeError: function takes exactly 1 argument (0 given)"), std::string::npos) << text;
 }
 
@@ -164,7 +164,7 @@ TEST(PyUtils, MarkTimeLogsTheSecondsSinceTheLastMark)
     CapturedStderr err;
     Eval("u.MarkTime(1)");
     EXPECT_EQ(gLastMarkTime, mark);
-    EXPECT_NE(err.Text().find("must be string, not int"), std::string::npos);
+    EXPECT_NE(err.Text().find("argument 1 must be string, not int"), std::string::npos);
 }
 
 TEST(ZKExtPythonManager, WithDebuggingOnTracebacksGoToThePythonLogFile)
