@@ -171,13 +171,16 @@ bool ZKCandyWidget3::HitTestPoint(int x, int y)
 {
     if (mAllowSolidRect)
         return true;
-    if (mHitMask != nullptr)
-        return mHitMask->HitTest(x, y);
-    for (ZKTexture* texture : GetTextures()) {
+    // A texture, the hit mask among them, takes only points inside its own rectangle.
+    const auto hits = [x, y](ZKTexture* texture) {
         const Sexy::Rect rect = texture->GetRect();
-        if (x >= 0 && y >= 0 && x < rect.mWidth && y < rect.mHeight && texture->HitTest(x, y))
+        return x >= 0 && y >= 0 && x < rect.mWidth && y < rect.mHeight && texture->HitTest(x, y);
+    };
+    if (mHitMask != nullptr)
+        return hits(mHitMask);
+    for (ZKTexture* texture : GetTextures())
+        if (hits(texture))
             return true;
-    }
     return false;
 }
 
