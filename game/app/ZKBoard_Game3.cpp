@@ -98,15 +98,8 @@ void ZKBoard_Game3::ReloadDebugModule()
 
 void ZKBoard_Game3::CallDebugAction()
 {
-    if (gExtPythonManager == nullptr || gReloadableModule == nullptr)
-        return;
-    ZKPythonObject* action = gExtPythonManager->GetFunction(gReloadableModule, "OnF6");
-    if (action == nullptr) {
-        LogDebug("The module \"reloadable\" has no callable \"OnF6\".\n");
-        return;
-    }
-    action->CallFunction();
-    action->Release();
+    if (gExtPythonManager != nullptr && gReloadableModule != nullptr)
+        gExtPythonManager->CallModuleAttribute(gReloadableModule, "OnF6");
 }
 
 void ZKBoard_Game3::OnLevelLoaded()

@@ -10,6 +10,7 @@
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"
 #include "game/script/ZKExtPythonManager.h"
+#include "game/script/ZKPyWidgetBrotherInterface.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/os/TextEncoding.h"
 
@@ -122,6 +123,8 @@ void ZKEngine3::OnLoadingFinished()
 
 void ZKEngine3::DoUpdateFramesF(float frameFraction)
 {
+    // The frame's update steps are over: script widgets reset inside a callback go now.
+    ZKPyWidgetBrotherInterface::DestroyPending();
     // The loading thread builds the board: it is ours to read only once that thread is joined.
     if (HasFinishedLoading() && mGameBoard != nullptr)
         mGameBoard->RunFrameScriptStep();

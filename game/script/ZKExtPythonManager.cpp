@@ -5,6 +5,7 @@
 #include "game/app/ZKEngine3.h"
 #include "game/script/ZKPyEngineObject.h"
 #include "game/script/ZKPyUtils.h"
+#include "game/script/ZKPyWidgetBrotherInterface.h"
 #include "game/script/ZKScriptGil.h"
 #include "game/script/ZKScriptOutput.h"
 #include "platform/os/Paths.h"
@@ -212,6 +213,9 @@ bool ZKExtPythonManager::Finalize()
 {
     if (!mReady)
         return true;
+    // Widgets that scripts reset inside a callback of the last frame go while the interpreter
+    // still runs.
+    ZKPyWidgetBrotherInterface::DestroyPending();
     {
         ZKScriptGil gil;
         RemoveScriptOutput(this);
@@ -249,9 +253,27 @@ ZKPythonObject* ZKExtPythonManager::ImportModule(const char* name)
 
 bool ZKExtPythonManager::ReloadModule(ZKPythonObject* module)
 {
-    if (module && module->GetType() == kPyTypeModule)
-        module->Reload();
+    if (!module || module->GetType() != kPyTypeModule)
+        return false;
+    ZKScriptGil gil;
+    module->Reload();
+    // The reload's own error is left for us: printed here as every script error is, it can
+    // no longer fail the next script call.
+    PrintPythonError(true);
     return false;
+}
+
+void ZKExtPythonManager::CallModuleAttribute(ZKPythonObject* module, const char* name)
+{
+    if (!module || !module->Get())
+        return;
+    ZKScriptGil gil;
+    if (!gil.IsHeld())
+        return;
+    PyObject* result = PyObject_CallMethod(module->Get(), name, nullptr);
+    if (result == nullptr)
+        PrintPythonError(true);
+    Py_XDECREF(result);
 }
 
 ZKPythonObject* ZKExtPythonManager::GetFunction(ZKPythonObject* module, const char* name)

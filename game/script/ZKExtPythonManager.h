@@ -29,8 +29,12 @@ public:
     virtual bool Finalize();
     // A new holder of the imported module, owned by the caller; null (error printed) on failure.
     virtual ZKPythonObject* ImportModule(const char* name);
-    // Reloads the module and rebinds the functions fetched from it; always false.
+    // Reloads the module and rebinds the functions fetched from it; a failed reload is printed
+    // and cleared. Always false.
     virtual bool ReloadModule(ZKPythonObject* module);
+    // Calls the module's attribute of that name without arguments; a missing attribute, one
+    // that cannot be called and an error of the call are printed and cleared.
+    void CallModuleAttribute(ZKPythonObject* module, const char* name);
     // A new holder of the module's callable of that name, registered with the module so that a
     // reload rebinds it; null for no module, a missing name or a value that cannot be called.
     virtual ZKPythonObject* GetFunction(ZKPythonObject* module, const char* name);

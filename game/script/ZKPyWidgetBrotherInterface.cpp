@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <map>
 #include <vector>
 
 namespace {
@@ -20,34 +20,48 @@ namespace {
 thread_local int tCallbackDepth = 0;
 thread_local std::vector<ZKPyWidgetBrotherInterface*> tPendingDestroys;
 
-// Every live script object; level threads make them while the main thread frees others.
+// Every bound script widget, with its widget part; level threads make them while the main
+// thread frees others. A widget joins once it is fully built (when it is bound) and leaves as the
+// first step of its destruction, so the walk never meets one half made or half gone.
 std::mutex gLiveMutex;
-std::set<ZKPyWidgetBrotherInterface*> gLiveObjects;
+std::map<ZKPyWidgetBrotherInterface*, ZKCandyWidget*> gLiveWidgets;
 
 } // namespace
 
-ZKPyWidgetBrotherInterface::ZKPyWidgetBrotherInterface(PyObject* brother) : mBrother(brother)
-{
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    gLiveObjects.insert(this);
-}
+ZKPyWidgetBrotherInterface::ZKPyWidgetBrotherInterface(PyObject* brother) : mBrother(brother) {}
 
 ZKPyWidgetBrotherInterface::~ZKPyWidgetBrotherInterface()
 {
-    {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        gLiveObjects.erase(this);
-    }
+    LeaveLiveWidgets();
     ReleaseScriptSide();
+}
+
+void ZKPyWidgetBrotherInterface::JoinLiveWidgets()
+{
+    if (ZKCandyWidget* widget = AsWidget()) {
+        std::lock_guard<std::mutex> lock(gLiveMutex);
+        gLiveWidgets.emplace(this, widget);
+    }
+}
+
+void ZKPyWidgetBrotherInterface::LeaveLiveWidgets()
+{
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    gLiveWidgets.erase(this);
+}
+
+size_t ZKPyWidgetBrotherInterface::LiveWidgetCount()
+{
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    return gLiveWidgets.size();
 }
 
 void ZKPyWidgetBrotherInterface::ForgetCreationParent(ZKCandyWidget* parent)
 {
     std::lock_guard<std::mutex> lock(gLiveMutex);
-    for (ZKPyWidgetBrotherInterface* object : gLiveObjects) {
-        ZKCandyWidget* widget = object->AsWidget();
+    for (const auto& [object, widget] : gLiveWidgets) {
         // Added children go with the parent; only the links of the others are cleared.
-        if (widget != nullptr && widget->GetParentWidget() == parent && widget->GetParent() != parent)
+        if (widget->GetParentWidget() == parent && widget->GetParent() != parent)
             widget->SetParentWidget(nullptr);
     }
 }
@@ -145,6 +159,7 @@ ZKPythonObject* ZKPyWidgetBrotherInterface::Bind(ZKPyWrapperType& type)
     reinterpret_cast<ZKPyWrapper*>(wrapper)->mObject = this;
     mWrapperHolder = NewPythonObjectFrom(wrapper);
     Py_DECREF(wrapper);
+    JoinLiveWidgets();
     return mWrapperHolder;
 }
 
@@ -182,6 +197,7 @@ void ZKPyWidgetBrotherInterface::DetachFromParent()
 
 void ZKPyWidgetBrotherInterface::EndScriptWidget()
 {
+    LeaveLiveWidgets();
     DetachFromParent();
     ReleaseScriptSide();
     ForgetCreationParent(AsWidget());

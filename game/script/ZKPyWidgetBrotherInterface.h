@@ -60,8 +60,11 @@ public:
     // Destroys what "Reset" left for later; nothing while a script callback still runs.
     static void DestroyPending();
     // Script widgets that were only made for `parent` (never added to it) forget it: it is
-    // going away, and their tree queries must not reach it.
+    // going away, and their tree queries must not reach it. Safe while other threads make and
+    // destroy script widgets.
     static void ForgetCreationParent(ZKCandyWidget* parent);
+    // Bound script widgets not yet being destroyed.
+    static size_t LiveWidgetCount();
 
     // Name the script gave the object when it last added it to a parent; for diagnostics.
     std::string mName;
@@ -80,6 +83,11 @@ protected:
     void EndScriptWidget();
 
 private:
+    // The set that ForgetCreationParent walks: a widget joins when it is bound and leaves as its
+    // destruction starts.
+    void JoinLiveWidgets();
+    void LeaveLiveWidgets();
+
     ZKPythonObject* mWrapperHolder = nullptr;
     ZKPythonObject mBrother;
 };

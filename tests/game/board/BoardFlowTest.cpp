@@ -8,6 +8,7 @@
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"
 #include "game/app/ZKEngine3.h"
+#include "game/script/ZKExtPythonManager.h"
 #include "game/script/ZKScriptDriver.h"
 #include "platform/framework/HeadlessPresenter.h"
 #include "platform/framework/MemoryImage.h"
@@ -311,6 +312,57 @@ TEST_F(BoardFlowTest, KeyReleasesReachTheScriptOnlyInDebugRuns)
     StepOneFrame();
     gDebugSettings->DbgEnabled = false;
     EXPECT_TRUE(Recorded("KeyUp", "A"));
+}
+
+// F8 reloads the debugging module "reloadable" and F6 calls its "OnF6": what goes wrong is printed
+// through the interpreter and cleared, so the frame's "LevelUpdate" still runs.
+TEST_F(BoardFlowTest, FailedDebugReloadAndMissingF6ActionArePrintedAndTheFrameGoesOn)
+{
+    constexpr int kF6 = 0x75;
+    constexpr int kF8 = 0x77;
+    const auto writeModule = [this](const char* text) { std::ofstream(mHome.Path() + "/reloadable.py") << text; };
+    writeModule("x = 1\n");
+    ASSERT_TRUE(script_test::Run("import sys, importlib\nsys.modules.pop('reloadable', None)\n"
+                                 "sys.path.insert(0, " + Quoted(mHome.Path()) + ")\nimportlib.invalidate_caches()\n"));
+    StartGame("first");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    gDebugSettings->DbgEnabled = true;
+    gReloadableModule = gExtPythonManager->ImportModule("reloadable");
+    ASSERT_NE(gReloadableModule, nullptr);
+    const auto levelUpdates = [this] {
+        const std::vector<Call> calls = Calls();
+        return std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.entry == "LevelUpdate"; });
+    };
+
+    script_test::CapturedStderr err;
+    writeModule("raise RuntimeError('reload refused')\n");
+    script_test::Run("import importlib\nimportlib.invalidate_caches()\n");
+    std::ptrdiff_t before = levelUpdates();
+    mScreen->PushInput(InputEvent::KeyUp(kF8));
+    StepOneFrame();
+    EXPECT_EQ(levelUpdates(), before + 1) << err.Text();
+    EXPECT_EQ(gReloadableModule, nullptr) << "a failed reload holds nothing";
+
+    // The next F8 imports the module afresh; it has no "OnF6".
+    writeModule("x = 2\n");
+    script_test::Run("import importlib, sys\nsys.modules.pop('reloadable', None)\nimportlib.invalidate_caches()\n");
+    mScreen->PushInput(InputEvent::KeyUp(kF8));
+    StepOneFrame();
+    ASSERT_NE(gReloadableModule, nullptr);
+    before = levelUpdates();
+    mScreen->PushInput(InputEvent::KeyUp(kF6));
+    StepOneFrame();
+    gDebugSettings->DbgEnabled = false;
+    EXPECT_EQ(levelUpdates(), before + 1) << err.Text();
+
+    const std::string text = err.Text();
+    EXPECT_NE(text.find("RuntimeError: reload refused"), std::string::npos) << text;
+    EXPECT_NE(text.find("AttributeError"), std::string::npos) << text;
+    EXPECT_NE(text.find("OnF6"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SystemError"), std::string::npos) << text;
+    script_test::Run("import sys\nsys.modules.pop('reloadable', None)\n"
+                     "sys.path[:] = [p for p in sys.path if p != " + Quoted(mHome.Path()) + "]\n");
 }
 
 TEST_F(BoardFlowTest, CloseRequestsAreDroppedWhileScriptWorkRunsAndReachTheScriptOnceTheLevelRuns)

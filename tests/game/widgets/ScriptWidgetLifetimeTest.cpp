@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 using script_test::CapturedStderr;
 using widget_test::NativeOf;
 using widget_test::Repr;
@@ -158,6 +162,53 @@ TEST_F(ScriptWidgets, AWidgetResetByItsOwnCallbackGoesAfterTheUpdate)
     child->Update();
     EXPECT_TRUE(mWidget->GetWidgets().empty());
     EXPECT_EQ(NativeOf("c"), nullptr);
+}
+
+// A key or list callback runs outside any widget's update: what it resets goes at the end of the
+// frame's update pass, or at exit.
+TEST(ScriptWidgetCallbacks, AWidgetResetByACallbackGoesAtTheEndOfTheFrameOrAtExit)
+{
+    auto app = std::make_unique<widget_test::GameApp>();
+    ASSERT_TRUE(RunScript("class Resetter:\n"
+                          "    def on_key_enter(self, key):\n"
+                          "        self.w.Reset()\n"
+                          "r1, r2 = Resetter(), Resetter()\n"
+                          "r1.w = engine.CreateWidget(r1, None)\n"
+                          "r2.w = engine.CreateWidget(r2, None)\n"));
+    ZKCandyWidget3* first = NativeOf("r1.w");
+    ZKCandyWidget3* second = NativeOf("r2.w");
+    ASSERT_NE(second, nullptr);
+    const size_t live = ZKPyWidgetBrotherInterface::LiveWidgetCount();
+
+    first->CallBrotherMethod("on_key_enter", "A");
+    EXPECT_EQ(NativeOf("r1.w"), nullptr);
+    app->Get().DoUpdateFramesF(0.0f);
+    EXPECT_EQ(ZKPyWidgetBrotherInterface::LiveWidgetCount(), live - 1);
+
+    second->CallBrotherMethod("on_key_enter", "A");
+    app.reset();
+    EXPECT_EQ(ZKPyWidgetBrotherInterface::LiveWidgetCount(), live - 2);
+    RunScript("del r1, r2\n");
+}
+
+// Level threads make and reset script widgets while the main thread destroys others, each
+// destruction walking the live widgets: the walk must never meet one half built or half gone.
+TEST(ScriptWidgetThreads, WidgetsMadeAndResetOnAnotherThreadAreWalkedOnlyWhenWhole)
+{
+    ZKCandyWidget3 parent(nullptr, nullptr);
+    ASSERT_TRUE(RunScript("pass"));
+    std::atomic<bool> done{false};
+    std::thread maker([&done] {
+        RunScript("for _ in range(300):\n    engine.CreateWidget(None, None).Reset()\n");
+        done = true;
+    });
+    int walks = 0;
+    while (!done.load()) {
+        ZKPyWidgetBrotherInterface::ForgetCreationParent(&parent);
+        ++walks;
+    }
+    maker.join();
+    EXPECT_GT(walks, 0);
 }
 
 TEST_F(ScriptWidgets, AddAndRemoveWidgetTakeOnlyLiveScriptWidgets)
