@@ -62,6 +62,8 @@ ZKEngine::~ZKEngine()
     // The loading thread fills the managers deleted below.
     WaitForLoadingThread();
     ZKImageCache::Clear();
+    // The lock dialog goes with the widgets; effects dying after it must not reach it.
+    gWidgetsLockDialog = nullptr;
     mWidgetManager->RemoveAllWidgets(true, false);
     delete mCursorManager;
     mCursorManager = nullptr;
@@ -76,7 +78,6 @@ ZKEngine::~ZKEngine()
     mMusicManager = nullptr;
     delete gSoundDevice;
     gSoundDevice = nullptr;
-    gWidgetsLockDialog = nullptr;
     // Systems still alive (a script's) find no registry from here on and unregister nowhere.
     delete mParticleRegistry;
     mParticleRegistry = nullptr;
@@ -233,17 +234,29 @@ Sexy::Font* GetFont(const std::string& name)
     return fonts ? fonts->GetFont(name) : nullptr;
 }
 
+// The lock dialog belongs to the widget manager, which only the main thread changes: effects
+// that lock on the loading thread ("oncreate") have it done at the main thread's next pass.
 void LockWidgets()
 {
     ZKEngine* engine = GetEngine();
-    if (gWidgetsLockDialog == nullptr || engine == nullptr)
+    if (engine == nullptr)
         return;
-    engine->mWidgetManager->BringToFront(gWidgetsLockDialog);
-    gWidgetsLockDialog->SetVisible(true);
+    engine->RunOnMainThread([] {
+        ZKEngine* current = GetEngine();
+        if (gWidgetsLockDialog == nullptr || current == nullptr)
+            return;
+        current->mWidgetManager->BringToFront(gWidgetsLockDialog);
+        gWidgetsLockDialog->SetVisible(true);
+    });
 }
 
 void UnlockWidgets()
 {
-    if (gWidgetsLockDialog != nullptr)
-        gWidgetsLockDialog->SetVisible(false);
+    ZKEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return;
+    engine->RunOnMainThread([] {
+        if (gWidgetsLockDialog != nullptr)
+            gWidgetsLockDialog->SetVisible(false);
+    });
 }

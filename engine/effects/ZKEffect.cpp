@@ -1,9 +1,12 @@
 #include "engine/effects/ZKEffect.h"
 
 #include "engine/core/XmlAccess.h"
+#include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKEffectParam.h"
 #include "engine/effects/ZKEffectsDiagnostic.h"
 #include "engine/effects/ZKParticleSystem.h"
+
+#include <utility>
 
 namespace {
 
@@ -26,7 +29,7 @@ int32_t CommandOf(const std::string& word)
     return ZKEffectMessage::kNone;
 }
 
-// The function a "call" message names, or null with the reason in debug builds.
+// The function a "call" message names, or null with the reason on the debugger output.
 ZKEffectFunction ResolveCallFunction(const std::string& name)
 {
     const ZKEffectFunctionEntry* entry = FindEffectFunctionEntry(name);
@@ -70,14 +73,44 @@ ZKEffect::ZKEffect() = default;
 
 ZKEffect::~ZKEffect()
 {
-    // The particle functions create these systems for this effect alone; deleting them also
-    // takes them out of the particle registry.
-    for (const int32_t key : {EFFECT_PARAM_PARTICLES_1, EFFECT_PARAM_PARTICLES_2, EFFECT_PARAM_PARTICLES_3,
-                              EFFECT_PARAM_PARTICLES_4})
-        delete static_cast<ZKParticleSystem*>(GetParam(key));
+    if (mHoldsLock)
+        UnlockWidgets();
     mParams.clear();
+    // Deleting a system also takes it out of the particle registry.
+    mOwnedSystems.clear();
     mTimers.clear();
     mMessages.clear();
+}
+
+void ZKEffect::AdoptParticleSystem(int32_t key, ZKParticleSystem* system)
+{
+    mOwnedSystems.emplace_back(system);
+    SetParam(key, system);
+}
+
+void ZKEffect::TakeWidgetsLock()
+{
+    mHoldsLock = true;
+    mLockTimer = mRunningTimer;
+    LockWidgets();
+}
+
+void ZKEffect::GiveBackWidgetsLock()
+{
+    mHoldsLock = false;
+    mLockTimer = nullptr;
+    UnlockWidgets();
+}
+
+void ZKEffect::OnTimerReset(const ZKTimer* timer)
+{
+    if (mHoldsLock && mLockTimer != nullptr && mLockTimer == timer)
+        GiveBackWidgetsLock();
+}
+
+ZKTimer* ZKEffect::ExchangeRunningTimer(ZKTimer* timer)
+{
+    return std::exchange(mRunningTimer, timer);
 }
 
 void ZKEffect::LoadFromXml(const Dom::Node& element)
@@ -133,8 +166,8 @@ void ZKEffect::LoadMessages(const Dom::Node& element, const std::map<std::string
                 return true;
             }
             message.timer = it->second;
-            if (!ZKTimer::IsRunnableLength(message.timer->GetLength())) {
-                EffectsDiagnostic("message '%s': timer '%s' never runs", event.c_str(), target.c_str());
+            if (!message.timer->CanCallAFunction()) {
+                EffectsDiagnostic("message '%s': timer '%s' never calls a function", event.c_str(), target.c_str());
                 return true;
             }
         }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/effects/ZKEffectMessage.h"
 #include "engine/effects/ZKTimer.h"
@@ -19,12 +20,14 @@ namespace Dom {
 class Node;
 }
 class ZKIEffect;
+class ZKParticleSystem;
 
 class ZKEffect {
 public:
     ZKEffect();
-    // Deletes the timelines and the particle systems under EFFECT_PARAM_PARTICLES_1 to _4; the
-    // other parameter values belong to others and are left alone.
+    // Deletes the timelines and the particle systems the effect made (AdoptParticleSystem);
+    // every parameter value belongs to others and is left alone. A screen lock the effect still
+    // holds is released.
     virtual ~ZKEffect();
     ZKEffect(const ZKEffect&) = delete;
     ZKEffect& operator=(const ZKEffect&) = delete;
@@ -48,6 +51,19 @@ public:
     bool AddTimer(int32_t index);
     ZKTimer* GetTimer(int32_t index) const;
 
+    // Stores a particle system made for this effect under the key; the effect deletes it when
+    // it dies. Systems set with SetParam are lent and stay their caller's.
+    void AdoptParticleSystem(int32_t key, ZKParticleSystem* system);
+
+    // The screen lock taken and given back through this effect. A lock taken by a timeline's
+    // control is released when that timeline stops or resets before unlocking; any lock still
+    // held is released when the effect dies, so no click is left going to the lock dialog.
+    void TakeWidgetsLock();
+    void GiveBackWidgetsLock();
+    void OnTimerReset(const ZKTimer* timer);
+    // The timeline whose control calls are running, or null; set by the timeline around them.
+    ZKTimer* ExchangeRunningTimer(ZKTimer* timer);
+
     ZKIEffect* GetTarget() const { return mTarget; }
     // Set by the owner right after creating the effect; not owned.
     void SetTarget(ZKIEffect* target) { mTarget = target; }
@@ -59,6 +75,11 @@ private:
 
     std::map<int32_t, std::unique_ptr<ZKTimer>> mTimers;
     std::map<int32_t, void*> mParams;
+    std::vector<std::unique_ptr<ZKParticleSystem>> mOwnedSystems;
+    ZKTimer* mRunningTimer = nullptr;
+    bool mHoldsLock = false;
+    // The timeline that took the lock; null for a lock taken by a "call" message.
+    const ZKTimer* mLockTimer = nullptr;
     ZKIEffect* mTarget = nullptr;
     // Messages of one event name keep the order in which they were added.
     std::multimap<std::string, ZKEffectMessage, std::less<>> mMessages;

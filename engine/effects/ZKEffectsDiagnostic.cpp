@@ -8,14 +8,10 @@
 
 void EffectsDiagnostic(const char* format, ...)
 {
-#ifndef NDEBUG
     char text[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     zk::os::DebugOutput(std::string("effects: ") + text + "\n");
-#else
-    (void)format;
-#endif
 }

@@ -28,7 +28,7 @@ ZKParticleSystem* SystemOrNew(ZKEffect* effect, int32_t key, const ZKParticleSys
     ZKParticleSystem* system = SystemOf(effect, key);
     if (system == nullptr) {
         system = new ZKParticleSystem(&desc, effect);
-        effect->SetParam(key, system);
+        effect->AdoptParticleSystem(key, system);
     }
     return system;
 }
@@ -183,26 +183,31 @@ int32_t StopPSFunc(ZKEffect* effect)
     return 1;
 }
 
-int32_t WidgetsLock(ZKControlEvent*)
+// Through the effect, which remembers the lock it holds; without one, the lock alone.
+int32_t WidgetsLock(ZKControlEvent* event)
 {
-    LockWidgets();
+    return WidgetsLock(event != nullptr ? event->effect : nullptr);
+}
+
+int32_t WidgetsLock(ZKEffect* effect)
+{
+    if (effect != nullptr)
+        effect->TakeWidgetsLock();
+    else
+        LockWidgets();
     return 1;
 }
 
-int32_t WidgetsLock(ZKEffect*)
+int32_t WidgetsUnlock(ZKControlEvent* event)
 {
-    LockWidgets();
-    return 1;
+    return WidgetsUnlock(event != nullptr ? event->effect : nullptr);
 }
 
-int32_t WidgetsUnlock(ZKControlEvent*)
+int32_t WidgetsUnlock(ZKEffect* effect)
 {
-    UnlockWidgets();
-    return 1;
-}
-
-int32_t WidgetsUnlock(ZKEffect*)
-{
-    UnlockWidgets();
+    if (effect != nullptr)
+        effect->GiveBackWidgetsLock();
+    else
+        UnlockWidgets();
     return 1;
 }

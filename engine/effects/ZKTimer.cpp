@@ -19,6 +19,28 @@ bool ZKTimer::IsRunnableLength(float length)
     return length > 0.0f || length == kEndless;
 }
 
+bool ZKTimer::CanCallAFunction() const
+{
+    if (!IsRunnableLength(mLength))
+        return false;
+    // Without a direction only a ping-pong timeline moves.
+    if (mDirection != kForward && mDirection != kBackward && mType != kTypePingPong)
+        return false;
+    const bool endless = mLength == kEndless;
+    for (const ZKTimerControl& control : mControls) {
+        if (!control.active || control.function == nullptr)
+            continue;
+        // The position covers 0 to the length, both ends included.
+        if (control.type == ZKTimerControl::kPoint &&
+            (endless || (control.startTime >= 0.0f && control.startTime <= mLength)))
+            return true;
+        if (control.type == ZKTimerControl::kRange &&
+            (endless || (control.endTime >= 0.0f && control.startTime <= mLength)))
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 int32_t TimerTypeOf(const std::string& word)
@@ -43,7 +65,7 @@ int32_t ControlTypeOf(const std::string& word)
     return 0;
 }
 
-// The control's function, or null with the reason in debug builds.
+// The control's function, or null with the reason on the debugger output.
 ZKControlFunction ResolveControlFunction(const std::string& name, const std::string& timerName)
 {
     const ZKEffectFunctionEntry* entry = FindEffectFunctionEntry(name);
@@ -163,6 +185,9 @@ void ZKTimer::Reset()
     mFinished = false;
     for (ZKTimerControl& control : mControls)
         control.inside = false;
+    // A stop is a reset too: a lock this timeline took and has not given back goes now.
+    if (mOwner != nullptr)
+        mOwner->OnTimerReset(this);
 }
 
 void ZKTimer::SetActive(bool active)
@@ -351,10 +376,14 @@ void ZKTimer::RunQueuedCalls()
         return;
     std::vector<QueuedCall> calls;
     calls.swap(mCallQueue);
+    // The effect learns which timeline calls, so that a lock taken here is this timeline's.
+    ZKTimer* const previous = mOwner != nullptr ? mOwner->ExchangeRunningTimer(this) : nullptr;
     for (QueuedCall& call : calls) {
         if (call.function)
             call.function(&call.event);
     }
+    if (mOwner != nullptr)
+        mOwner->ExchangeRunningTimer(previous);
 }
 
 void BuildEffectTimers(ZKEffect* effect, std::span<const ZKTimerEntry> entries,

@@ -74,6 +74,9 @@ public:
 
     // Whether a timeline of this length can run at all.
     static bool IsRunnableLength(float length);
+    // Whether running this timeline can ever call a function: it has a length, it moves, and one
+    // of its controls is active, has a type and a function, and lies where the position goes.
+    bool CanCallAFunction() const;
 
 private:
     struct QueuedCall {

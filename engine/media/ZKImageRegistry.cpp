@@ -2,6 +2,7 @@
 
 #include "engine/core/XmlAccess.h"
 #include "platform/framework/PakInterface.h"
+#include "platform/os/DebugOutput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,9 +39,17 @@ bool ZKImageRegistry::LoadFromXml(const Dom::Node& node)
         std::string id;
         std::string file;
         // An element without either names nothing we could load.
-        if (!XmlReadString(element, "id", id, kXmlPathBytes) ||
-            !XmlReadString(element, "file", file, kXmlPathBytes))
+        const bool hasId = XmlReadString(element, "id", id, kXmlPathBytes);
+        const bool hasFile = XmlReadString(element, "file", file, kXmlPathBytes);
+        if (!hasId || !hasFile) {
+            if (hasId)
+                zk::os::DebugOutput("image '" + id + "' without a \"file\" is skipped\n");
+            else if (hasFile)
+                zk::os::DebugOutput("image without an \"id\" (file '" + file + "') is skipped\n");
+            else
+                zk::os::DebugOutput("image without an \"id\" and a \"file\" is skipped\n");
             continue;
+        }
         bool exists = FileExists(file);
         if (!exists && EndsWithPng(file))
             exists = FileExists(file.substr(0, file.size() - 4) + ".jpg");

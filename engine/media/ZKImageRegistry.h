@@ -26,7 +26,8 @@ public:
     ZKImageRegistry& operator=(const ZKImageRegistry&) = delete;
 
     // Registers the "texture" elements directly under node whose file exists
-    // (for a ".png" file, also when only the ".jpg" of that name does).
+    // (for a ".png" file, also when only the ".jpg" of that name does). One without an "id"
+    // or a "file" is skipped with a line on the debugger output.
     bool LoadFromXml(const Dom::Node& node);
     // A handle on the id, not held. An unknown id is registered with itself as
     // the path when create is set; otherwise the handle is empty.

@@ -5,13 +5,19 @@
 #include "engine/media/ZKImageRegistry.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
+#include "platform/os/DebugOutput.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // A pixel at or below this alpha lets the mouse through.
 constexpr uint32_t kHitAlpha = 20;
+
+// The most frames one animation may have: frame ids of up to three digits. A count from a file
+// or a script beyond it would have the builder of a screen make millions of handles.
+constexpr int32_t kMaxFrameCount = 1000;
 
 } // namespace
 
@@ -43,6 +49,12 @@ void ZKTexture::AppendFrames(const std::string& idOrStem, bool create)
         return;
     if (mFps == 0) {
         mFrames.push_back(registry->Find(idOrStem, create));
+        return;
+    }
+    if (mCount > kMaxFrameCount) {
+        zk::os::DebugOutput("texture '" + idOrStem + "': frame count " + std::to_string(mCount) + " is beyond " +
+                            std::to_string(kMaxFrameCount) + "; it gets no frames\n");
+        mCount = 0;
         return;
     }
     for (int32_t i = 0; i < mCount; ++i) {
@@ -221,11 +233,7 @@ Sexy::MemoryImage* ZKTexture::GetFirstImage()
     return mFrames.front().GetImage();
 }
 
-bool ZKTexture::IsEmpty()
+bool ZKTexture::IsEmpty() const
 {
-    for (ZKImage& frame : mFrames) {
-        if (!frame.IsEmpty() && frame.GetImage())
-            return false;
-    }
-    return true;
+    return mFrames.empty() || mFrames.front().IsEmpty();
 }

@@ -77,8 +77,9 @@ public:
     bool HitTest(int32_t x, int32_t y);
     // The first frame's image, acquired; null without frames.
     Sexy::MemoryImage* GetFirstImage();
-    // No frame with an image to show.
-    bool IsEmpty();
+    // No frames, or the first names no registered image. Only the handle is looked at: widgets
+    // ask while hidden, when their images must stay unloaded.
+    bool IsEmpty() const;
 
     int32_t GetFrame() const { return mFrame; }
     void SetFrame(int32_t frame) { mFrame = frame; }

@@ -4,6 +4,7 @@
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKEffect.h"
+#include "engine/effects/ZKEffectMath.h"
 #include "engine/effects/ZKEffectParam.h"
 #include "engine/effects/ZKParticleRegistry.h"
 #include "engine/media/ZKTexture.h"
@@ -340,8 +341,8 @@ void ZKCandyWidget::InvalidateTransform()
 void ZKCandyWidget::GetTransform(Sexy::Matrix3& out)
 {
     if (mTransformStale) {
-        const int32_t tx = int32_t(double(mOffset.x) + mPosX - double(mScalePoint.x));
-        const int32_t ty = int32_t(double(mOffset.y) + mPosY - double(mScalePoint.y));
+        const int32_t tx = EffectTrunc(double(mOffset.x) + mPosX - double(mScalePoint.x));
+        const int32_t ty = EffectTrunc(double(mOffset.y) + mPosY - double(mScalePoint.y));
         const float theta = mAngle * kPi / 180.0f;
         const float c = std::cos(theta);
         const float s = std::sin(theta);
@@ -383,7 +384,8 @@ Sexy::Rect ZKCandyWidget::GetTransformedRect(const Sexy::Matrix3& matrix)
         maxX = i == 0 ? x : std::max(maxX, x);
         maxY = i == 0 ? y : std::max(maxY, y);
     }
-    const Sexy::Rect rect(int(minX), int(minY), int(maxX - minX), int(maxY - minY));
+    const Sexy::Rect rect(EffectTrunc(minX), EffectTrunc(minY), EffectTrunc(double(maxX) - minX),
+                          EffectTrunc(double(maxY) - minY));
     return mParentWidget != nullptr ? rect.Intersection(mParentWidget->GetScreenRect()) : rect;
 }
 

@@ -225,7 +225,8 @@ void ZKList::ShowBackground()
 {
     ZKTexture* normal = GetTexture(0, 0);
     ZKTexture* disabled = GetTexture(1, 0);
-    const bool showDisabled = mDisabled && disabled != nullptr && disabled->GetFirstImage() != nullptr;
+    // Asked at every update, also while hidden: the handle tells without loading the image.
+    const bool showDisabled = mDisabled && disabled != nullptr && !disabled->IsEmpty();
     if (normal != nullptr)
         normal->SetVisible(!showDisabled);
     if (disabled != nullptr)

@@ -3,7 +3,8 @@
 namespace Sexy {
 
 // An integer rectangle: top-left corner and size. Rectangles with a width or
-// height of 0 or less are empty.
+// height of 0 or less are empty. Edges beyond the int range are compared as they
+// are, never wrapped.
 class Rect {
 public:
     Rect() = default;
@@ -14,7 +15,8 @@ public:
     // The overlap of both; the all-zero rectangle when they do not overlap.
     Rect Intersection(const Rect& other) const;
     bool Intersects(const Rect& other) const { return !Intersection(other).IsEmpty(); }
-    Rect Offset(int dx, int dy) const { return Rect(mX + dx, mY + dy, mWidth, mHeight); }
+    // Moved by (dx, dy); a corner pushed past the int range stays at its end.
+    Rect Offset(int dx, int dy) const;
 
     bool operator==(const Rect& other) const = default;
 

@@ -172,10 +172,32 @@ TEST_F(ZKEffectTest, MessagesThatCouldNeverActAreLeftOut)
     for (const char* event :
          {"unknown_command", "unknown_timer", "call_control_function", "call_unknown", "incomplete", "no_length"})
         EXPECT_FALSE(effect->FireEvent(event)) << event;
-#ifndef NDEBUG
     EXPECT_NE(mDiagnostics.find("rewind"), std::string::npos) << mDiagnostics;
     EXPECT_NE(mDiagnostics.find("nobody"), std::string::npos);
-#endif
+}
+
+// Whoever writes or mods the effects file learns why an effect does nothing, in every build: one
+// line per mistake, and the entry is still dropped.
+TEST_F(ZKEffectTest, EachMistakeInTheEffectsFileGivesOneLine)
+{
+    auto effect = Create("mistakes");
+    ASSERT_TRUE(effect);
+    const std::string lines[] = {
+        "effects: timer 'fade': no effect function 'FadeInFast'\n",
+        "effects: message 'blink': unknown command 'restart'\n",
+        "effects: message 'glow': no timer 'glow'\n",
+    };
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line;
+    EXPECT_EQ(mDiagnostics, expected);
+    for (const char* event : {"blink", "glow"})
+        EXPECT_FALSE(effect->FireEvent(event)) << event;
+    // The control that names no function stays without one; the timeline's other control acts.
+    EXPECT_TRUE(effect->FireEvent("fade"));
+    EXPECT_EQ(effect->GetTimer(0)->GetControls()[0].function, nullptr);
+    Steps(*effect, 101);
+    EXPECT_EQ(mResetFlag, 1);
 }
 
 TEST_F(ZKEffectTest, TimersAndControlsWithImpossibleValuesStayInert)
@@ -184,14 +206,14 @@ TEST_F(ZKEffectTest, TimersAndControlsWithImpossibleValuesStayInert)
     EXPECT_FALSE(effect->FireEvent("no_length"));
     effect->GetTimer(0)->SetActive(true);
     EXPECT_FALSE(effect->GetTimer(0)->IsActive());
-    EXPECT_TRUE(effect->FireEvent("bad_range"));
-    EXPECT_TRUE(effect->GetTimer(1)->IsActive());
+    // None of its controls can call anything, so its start is left out; run anyway, it stays inert.
+    EXPECT_FALSE(effect->FireEvent("bad_range"));
+    EXPECT_FALSE(effect->GetTimer(1)->IsActive());
+    effect->GetTimer(1)->SetActive(true);
     Steps(*effect, 120);
     EXPECT_EQ(mResetFlag, 0);
-#ifndef NDEBUG
     for (const char* word : {"no_length", "before its start", "NoSuchFunction", "RenderPSFunc", "spot"})
         EXPECT_NE(mDiagnostics.find(word), std::string::npos) << word;
-#endif
 }
 
 } // namespace

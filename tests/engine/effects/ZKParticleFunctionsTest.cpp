@@ -11,6 +11,7 @@
 #include "engine/support/QuietBoard.h"
 #include "engine/media/ZKImageRegistry.h"
 #include "engine/ui/ZKCandyWidget.h"
+#include "engine/ui/ZKDialog.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/RandomFloat.h"
@@ -18,7 +19,12 @@
 #include "platform/framework/WidgetManager.h"
 #include "platform/xml/Document.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -178,10 +184,11 @@ TEST_F(ParticleFunctionsTest, StopStopsEverySystemEvenBeforeTheOwnersFirstDraw)
 {
     ZKEffect effect;
     const ZKParticleSystemDesc desc = PlainDesc();
-    ZKParticleSystem* first = new ZKParticleSystem(&desc, &effect);
-    ZKParticleSystem* fourth = new ZKParticleSystem(&desc, &effect);
-    effect.SetParam(EFFECT_PARAM_PARTICLES_1, first);
-    effect.SetParam(EFFECT_PARAM_PARTICLES_4, fourth);
+    // Lent by the test: an effect deletes only the systems it made.
+    const auto first = std::make_unique<ZKParticleSystem>(&desc, &effect);
+    const auto fourth = std::make_unique<ZKParticleSystem>(&desc, &effect);
+    effect.SetParam(EFFECT_PARAM_PARTICLES_1, first.get());
+    effect.SetParam(EFFECT_PARAM_PARTICLES_4, fourth.get());
     first->Play();
     fourth->Play();
     FindEffectFunction("StopPSFunc")(&effect);
@@ -196,8 +203,8 @@ TEST_F(ParticleFunctionsTest, RenderDrawsThePresentSystemsWithTheOwnersGraphicsO
     desc.image_id = kParticleDot;
     desc.pos_x = 20.0f;
     desc.pos_y = 20.0f;
-    auto* second = new ZKParticleSystem(&desc, &effect);
-    effect.SetParam(EFFECT_PARAM_PARTICLES_2, second);
+    const auto second = std::make_unique<ZKParticleSystem>(&desc, &effect);
+    effect.SetParam(EFFECT_PARAM_PARTICLES_2, second.get());
     EmitOne(*second);
     Step(*second, 1);
 
@@ -294,6 +301,99 @@ TEST_F(ParticleFunctionsTest, WidgetsLockSwallowsClicksUntilWidgetsUnlock)
     EXPECT_EQ(target.mDowns, 1);
     FindEffectFunction("WidgetsUnlock")(&effect);
     manager->RemoveWidget(&target);
+}
+
+bool ScreenLocked()
+{
+    return gWidgetsLockDialog != nullptr && gWidgetsLockDialog->mVisible;
+}
+
+TEST_F(ParticleFunctionsTest, AnEffectReleasesItsLockWhenItsTimelineStopsOrResetsOrItDies)
+{
+    ZKCandyWidget widget(nullptr);
+    LoadWidget(widget, "locked_run");
+    ZKEffect& effect = *widget.GetEffect();
+    effect.FireEvent("other");
+    const std::pair<const char*, std::function<void()>> releases[] = {
+        {"stop", [&] { effect.FireEvent("halt"); }},
+        {"reset", [&] { effect.GetTimer(0)->Reset(); }},
+    };
+    for (const auto& [name, release] : releases) {
+        effect.FireEvent("run");
+        ASSERT_TRUE(ScreenLocked()) << name;
+        widget.Update();
+        effect.FireEvent("halt_other"); // another timeline of the effect leaves the lock alone
+        effect.FireEvent("hold");       // and a paused one keeps it
+        EXPECT_TRUE(ScreenLocked()) << name;
+        release();
+        EXPECT_FALSE(ScreenLocked()) << name;
+    }
+    // Run to its unlock, the timeline has nothing left to release; a lock taken since by
+    // someone else stays when it stops.
+    effect.FireEvent("run");
+    for (int i = 0; i < 60; ++i)
+        widget.Update();
+    EXPECT_FALSE(ScreenLocked());
+    LockWidgets();
+    effect.FireEvent("halt");
+    EXPECT_TRUE(ScreenLocked());
+    UnlockWidgets();
+
+    for (const char* kind : {"locked_run", "lock"}) {
+        auto* dying = new ZKCandyWidget(nullptr);
+        LoadWidget(*dying, kind);
+        dying->GetEffect()->FireEvent(std::string(kind) == "lock" ? "lock" : "run");
+        ASSERT_TRUE(ScreenLocked()) << kind;
+        delete dying;
+        EXPECT_FALSE(ScreenLocked()) << kind;
+    }
+}
+
+// "oncreate" fires on the loading thread, which builds the first screens: the lock its zero step
+// takes waits for the main thread, which is updating the widget manager meanwhile.
+TEST_F(ParticleFunctionsTest, ALockTakenOnAWorkerThreadIsAppliedOnTheMainThread)
+{
+    Sexy::WidgetManager* manager = mEngine->mWidgetManager;
+    ZKCandyWidget widget(nullptr);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        LoadWidget(widget, "locked_run");
+        widget.GetEffect()->FireEvent("oncreate");
+        done = true;
+    });
+    while (!done)
+        manager->UpdateFrame();
+    loader.join();
+    EXPECT_FALSE(ScreenLocked()) << "not before the main thread's next loop pass";
+    bool updated = false;
+    mEngine->UpdateAppStep(&updated);
+    EXPECT_TRUE(ScreenLocked());
+    UnlockWidgets();
+}
+
+// The third and fourth particle systems are lent by whoever sets them; the effect deletes only
+// the systems it made itself.
+TEST_F(ParticleFunctionsTest, AnEffectDeletesOnlyTheSystemsItMade)
+{
+    struct CountedSystem : ZKParticleSystem {
+        CountedSystem(const ZKParticleSystemDesc* desc, int& deaths) : ZKParticleSystem(desc, nullptr), mDeaths(deaths) {}
+        ~CountedSystem() override { ++mDeaths; }
+        int& mDeaths;
+    };
+    int deaths = 0;
+    const ZKParticleSystemDesc desc = PlainDesc();
+    auto* lent = new CountedSystem(&desc, deaths);
+    auto* effect = new ZKEffect();
+    CallControl("FuncOnGoalExpertPSEffect", effect, 0.0f);
+    ZKParticleSystem* made = SystemAt(*effect, EFFECT_PARAM_PARTICLES_1);
+    ZKParticleRegistry* registry = ZKEngine::GetParticleRegistry();
+    ASSERT_TRUE(registry->IsRegistered(effect, made));
+    effect->SetParam(EFFECT_PARAM_PARTICLES_3, lent);
+    delete effect;
+    EXPECT_EQ(deaths, 0) << "the lent system outlives the effect";
+    EXPECT_FALSE(registry->IsRegistered(effect, made)) << "the made ones go with it";
+    delete lent;
+    EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(ParticleFunctionsTest, SparklingStarPlacesTheStarFromTheFrameworksOwnRandomNumbers)

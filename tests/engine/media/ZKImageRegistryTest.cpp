@@ -95,7 +95,8 @@ TEST_F(ImageRegistryTest, DeclarationsNeedAFileAndTheFirstOfAnIdWins)
         "<texture id='sprite' file='" + DrawFixture("photo.jpg") + "'/>"
         "<texture id='photo' file='" + DrawFixture("photo.png") + "'/>"
         "<texture id='gone' file='" + DrawFixture("gone.png") + "'/>"
-        "<texture file='" + DrawFixture("sprite.png") + "'/>"));
+        "<texture file='" + DrawFixture("sprite.png") + "'/>"
+        "<texture id='nameless'/>"));
     EXPECT_EQ(mRegistry.Find("sprite", false).GetDesc()->GetPath(), DrawFixture("sprite.png"));
     // Only the .jpg exists: registered under the .png path, which the loader resolves.
     ZKImage photo = mRegistry.Find("photo", false);
@@ -103,6 +104,12 @@ TEST_F(ImageRegistryTest, DeclarationsNeedAFileAndTheFirstOfAnIdWins)
     EXPECT_EQ(photo.GetDesc()->GetPath(), DrawFixture("photo.png"));
     EXPECT_NE(photo.GetImage(), nullptr);
     EXPECT_TRUE(mRegistry.Find("gone", false).IsEmpty());
+    EXPECT_TRUE(mRegistry.Find("nameless", false).IsEmpty());
+    // A declaration that names no id or no file is skipped with a line saying which.
+    EXPECT_NE(mOutput.find("without an \"id\" (file '" + DrawFixture("sprite.png") + "')"), std::string::npos)
+        << mOutput;
+    EXPECT_NE(mOutput.find("'nameless' without a \"file\""), std::string::npos) << mOutput;
+    EXPECT_EQ(mOutput.find("gone"), std::string::npos) << "a missing file is skipped quietly";
 }
 
 TEST_F(ImageRegistryTest, CacheHoldsOneReferencePerGroupAndId)

@@ -1,8 +1,10 @@
+#include "engine/core/ZKEngine.h"
 #include "engine/media/ZKImageRegistry.h"
 #include "engine/media/ZKTexture.h"
 #include "MediaTestSupport.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
+#include "platform/support/DebugOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +103,10 @@ TEST_F(TextureImageTest, FramesHoldImagesOnlyWhileAcquired)
     EXPECT_EQ(desc->GetReferences(), 1);
     texture.ReleaseFrames();
     EXPECT_EQ(desc->GetReferences(), 0);
-    EXPECT_FALSE(texture.IsEmpty()); // hidden, not forgotten: it loads again
+    // Hidden, not forgotten: the texture still names its image, and asking loads nothing.
+    EXPECT_FALSE(texture.IsEmpty());
+    EXPECT_EQ(desc->GetReferences(), 0);
+    texture.AcquireFrames();
     EXPECT_EQ(desc->GetReferences(), 1);
     {
         ZKTexture copy(texture);
@@ -180,4 +185,30 @@ TEST_F(TextureImageTest, MaskLimitsDrawingToTheMasksPixels)
     EXPECT_NE(screen.GetPixel(0, 0), 0u);
     EXPECT_EQ(screen.GetPixel(1, 0), 0u);
     EXPECT_FALSE(g.HasMask());
+}
+
+// A frame count from a file or a script is bounded before a frame is made: the builder of a
+// screen would otherwise spend seconds and gigabytes on one texture.
+TEST(TextureXmlTest, FrameCountsBeyondTheBoundAreRefusedWithADiagnostic)
+{
+    ZKEngine engine;
+    for (const char* count : {"1001", "20000000", "2147483647"}) {
+        DebugOutputCapture output;
+        ZKTexture texture;
+        texture.LoadFromXml(
+            XmlRoot(std::string("<texture texture='coin' fps='10' count='") + count + "'/>").SelectSingleNode("texture"),
+            8, 8);
+        EXPECT_EQ(texture.GetFrameCount(), 0) << count;
+        EXPECT_NE(output.Text().find(std::string("count ") + count), std::string::npos) << output.Text();
+    }
+    {
+        DebugOutputCapture output;
+        ZKTexture texture;
+        texture.SetTexture("coin", 0, 0, 8, 8, 10, 2147483647, 0, false);
+        EXPECT_EQ(texture.GetFrameCount(), 0);
+        EXPECT_NE(output.Text().find("count 2147483647"), std::string::npos) << output.Text();
+    }
+    ZKTexture largest;
+    largest.SetTexture("coin", 0, 0, 8, 8, 10, 1000, 0, false);
+    EXPECT_EQ(largest.GetFrameCount(), 1000);
 }

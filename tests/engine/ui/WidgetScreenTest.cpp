@@ -57,4 +57,42 @@ TEST_F(WidgetScreenTest, ScreenElementsBecomeTheWidgetsTheirTypesName)
     mManager->DrawScreen(&g);
 }
 
+// Every state that a widget's update reads its textures in leaves the images alone once the
+// screen is hidden: a pressed and a hovered button, a disabled text and a disabled list.
+TEST_F(WidgetScreenTest, HiddenScreenHoldsNoImage)
+{
+    const Dom::Node root = Parse(R"(<root><element type="zkdialog" name="s" width="400" height="300">
+        <texture id="normal" texture="white"/>
+        <element type="zkbutton" name="pressed" width="80" height="30">
+          <texture id="normal" texture="green"/><texture id="over" texture="red"/>
+          <texture id="down" texture="blue"/></element>
+        <element type="zkbutton" name="hovered" y="40" width="80" height="30">
+          <texture id="normal" texture="green"/><texture id="over" texture="yellow"/></element>
+        <element type="zktext" name="text" y="80" width="80" height="30">
+          <texture id="normal" texture="green"/><texture id="disabled" texture="clear"/></element>
+        <element type="zklist" name="list" y="120" width="80" height="60">
+          <texture id="normal" texture="green"/><texture id="disabled" texture="clear"/></element>
+        </element></root>)");
+    auto* screen = new ZKDialog(nullptr, mEngine.get());
+    ASSERT_TRUE(screen->LoadByName(root, "s"));
+    mManager->AddWidget(screen);
+    screen->SetVisible(true);
+    for (const char* name : {"pressed", "hovered", "text", "list"})
+        screen->FindChild(name)->SetVisible(true);
+    auto* pressed = screen->FindChild("pressed");
+    pressed->mIsDown = true;
+    pressed->mIsOver = true;
+    screen->FindChild("hovered")->mIsOver = true;
+    screen->FindChild("text")->SetDisabled(true);
+    screen->FindChild("list")->SetDisabled(true);
+    mManager->UpdateFrame();
+    EXPECT_GT(Image("clear").GetDesc()->GetReferences(), 0);
+
+    screen->SetVisible(false);
+    for (int i = 0; i < 3; ++i)
+        mManager->UpdateFrame();
+    for (const char* id : {"red", "green", "blue", "yellow", "white", "clear"})
+        EXPECT_EQ(Image(id).GetDesc()->GetReferences(), 0) << id;
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/framework/WidgetManager.h"
 #include "engine/support/GameSeamDoubles.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -269,7 +270,12 @@ TEST_F(ZKCandyWidgetTest, TexturesAreKeptByLayerThenInTheOrderAdded)
 
 TEST_F(ZKCandyWidgetTest, WithoutAnEffectMessageShowAndHideAreImmediate)
 {
-    for (const char* xml : {R"(<element/>)", R"(<element effect="quiet"/>)", R"(<element effect="unknown"/>)"}) {
+    // An "onshow" whose timeline never moves, or whose showing control is inactive or out of its
+    // timeline's reach, can never show the widget: the widget shows itself.
+    for (const char* xml :
+         {R"(<element/>)", R"(<element effect="quiet"/>)", R"(<element effect="unknown"/>)",
+          R"(<element effect="no_direction"/>)", R"(<element effect="misspelled_direction"/>)",
+          R"(<element effect="inactive_show"/>)", R"(<element effect="past_the_end"/>)"}) {
         ZKCandyWidget w(nullptr);
         w.LoadFromXml(Parse(xml));
         w.Show();
@@ -278,6 +284,14 @@ TEST_F(ZKCandyWidgetTest, WithoutAnEffectMessageShowAndHideAreImmediate)
         w.Hide();
         EXPECT_FALSE(w.mVisible) << xml;
     }
+    // A ping-pong timeline turns without a direction, so its effect keeps the showing.
+    ZKCandyWidget turning(nullptr);
+    turning.LoadFromXml(Parse(R"(<element effect="ping_pong_show"/>)"));
+    turning.Show();
+    EXPECT_TRUE(turning.IsShowPending());
+    for (int i = 0; i < 60 && !turning.mVisible; ++i)
+        turning.Update();
+    EXPECT_TRUE(turning.mVisible);
 }
 
 TEST_F(ZKCandyWidgetTest, CommonAttributesAreReadWithTheirDefaults)
@@ -321,6 +335,38 @@ TEST_F(ZKCandyWidgetTest, EveryWidgetIsUpdatedEvenWhileHidden)
     mEngine->mWidgetManager->UpdateFrame();
     EXPECT_EQ(w->mUpdates, 1);
     EXPECT_EQ(child->mUpdates, 1);
+}
+
+// Geometry from "cfg\ui.xml" near the int range: the screen rectangle is cut to what lies on the
+// screen instead of coming out of a float that no int holds.
+TEST_F(ZKCandyWidgetTest, GeometryNearTheIntRangeStaysOnTheScreen)
+{
+    ZKCandyWidget parent(nullptr);
+    parent.Resize(0, 0, 1024, 768);
+    struct Case {
+        const char* xml;
+        Sexy::Rect screen;
+    };
+    for (const Case& c : {Case{R"(<element x="-2000000000" width="2147483647" height="2147483647" y="-2000000000"/>)",
+                               Sexy::Rect(0, 0, 1024, 768)},
+                          Case{R"(<element x="100" width="2147483647" height="10"/>)", Sexy::Rect(100, 0, 924, 10)},
+                          Case{R"(<element x="2000000000" y="10" width="2000000000" height="20"/>)", Sexy::Rect()},
+                          Case{R"(<element x="2147483647" width="10" height="10"/>)", Sexy::Rect()}}) {
+        auto* child = new ZKCandyWidget(&parent);
+        child->LoadFromXml(Parse(c.xml));
+        parent.AddChild("child", child);
+        EXPECT_EQ(child->GetScreenRect(), c.screen) << c.xml;
+        child->Update();
+        parent.RemoveChild("child");
+        delete child;
+    }
+    // Offsets pushed past the range by an effect are held at its end.
+    ZKCandyWidget far(nullptr);
+    far.Resize(2000000000, 0, 10, 10);
+    far.mOffset.x = 2000000000;
+    Sexy::Matrix3 transform;
+    far.GetTransform(transform);
+    EXPECT_FLOAT_EQ(transform.m02, float(INT_MAX));
 }
 
 } // namespace

@@ -136,11 +136,13 @@ TEST_F(ScriptSlider, TheBarDrawsTheTrackAndTheThumbCentredOnThePosition)
     EXPECT_EQ(screen.GetPixel(95, 2), 0xFF0000FFu);
     EXPECT_EQ(screen.GetPixel(94, 2), 0u);
 
-    // A thumb without a picture: the bar draws nothing at all.
+    // A thumb whose picture does not load still names an image: the track draws, the thumb
+    // draws nothing (the bar asks the handle only, so a hidden bar loads nothing).
     ASSERT_TRUE(RunScript("s.empty_image = ('', 0, 0, 10, 10)\ns.MakeBar()\n"));
     Sexy::MemoryImage bare;
     draw(bare);
-    EXPECT_EQ(bare.GetPixel(50, 12), 0u);
+    EXPECT_EQ(bare.GetPixel(50, 12), 0xFFFF0000u);
+    EXPECT_EQ(bare.GetPixel(100, 2), 0u);
 }
 
 } // namespace
