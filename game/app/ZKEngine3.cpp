@@ -1,5 +1,6 @@
 #include "game/app/ZKEngine3.h"
 
+#include "engine/core/DebugLog.h"
 #include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
 #include "engine/core/ZKScriptWork.h"
@@ -9,12 +10,16 @@
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"
+#include "game/app/ZKScriptInterrupt.h"
 #include "game/script/ZKExtPythonManager.h"
 #include "game/script/ZKPyWidgetBrotherInterface.h"
 #include "platform/framework/WidgetManager.h"
+#include "platform/os/CloseSignals.h"
 #include "platform/os/TextEncoding.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 std::atomic<bool> gScriptBusy{false};
@@ -50,6 +55,9 @@ ZKEngine3::~ZKEngine3()
         // work would keep the flag set for ever.
         if (mGameBoard != nullptr)
             mGameBoard->DropPendingLoads();
+        // An ending the player forced does not wait for ever on script code that will not stop.
+        if (mEndingSince)
+            ContinueEnding();
         std::this_thread::sleep_for(kBusyWaitStep);
     }
     mProfileManager.Save();
@@ -64,6 +72,12 @@ ZKEngine3::~ZKEngine3()
         }
         mGameBoard = nullptr;
     }
+    // Both belong to the widget manager once handed to it; a program ended while its resources
+    // were still loading never handed them over.
+    if (mLoadScreen != nullptr && !mWidgetManager->HasWidget(mLoadScreen))
+        delete mLoadScreen;
+    if (mSplash != nullptr && !mWidgetManager->HasWidget(mSplash))
+        delete mSplash;
     mLoadScreen = nullptr;
     mSplash = nullptr;
     // Every script value goes before the interpreter stops.
@@ -157,15 +171,77 @@ void ZKEngine3::SetLoadingSkin(const std::string& pageName)
 
 void ZKEngine3::Shutdown()
 {
-    if (gScriptBusy.load())
+    // Script code may ask too ("SurveyFinish"), on any thread; only the main thread's requests
+    // count towards the player's second one.
+    if (IsMainThread()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (mFirstCloseRequest && now - *mFirstCloseRequest >= kCloseAnswerTime) {
+            EndProgram();
+            return;
+        }
+        if (!mFirstCloseRequest)
+            mFirstCloseRequest = now;
+    }
+    // While the resources load there is nobody to ask yet, and while a worker runs script code
+    // the script cannot be asked: the request is dropped.
+    if (gScriptBusy.load() || !HasFinishedLoading())
         return;
-    // While the resources load there is nobody to ask yet: the request is dropped. Without a
-    // game module to decide, a close ends the program.
-    if (!HasFinishedLoading())
+    switch (mScriptDriver.Shutdown()) {
+    case ZKScriptDriver::EntryResult::kReturned:
+        // The script ends the game when it chooses to.
         return;
-    if (mScriptDriver.HasModule()) {
-        mScriptDriver.Shutdown();
-        return;
+    case ZKScriptDriver::EntryResult::kRaised:
+        // A SystemExit has asked for the end already; any other error leaves nobody to end it.
+        if (!IsShutdown())
+            LogDebug("The game module's \"Shutdown\" raised: the program ends\n");
+        break;
+    case ZKScriptDriver::EntryResult::kSkipped:
+        // No game module, or one without "Shutdown": nobody can end the game but us.
+        break;
     }
     Sexy::SexyAppBase::Shutdown();
+}
+
+bool ZKEngine3::UpdateAppStep(bool* updated)
+{
+    for (int signals = zk::os::TakeCloseSignals(); signals > 0; --signals) {
+        if (++mCloseSignals == 1)
+            Shutdown();
+        else
+            EndProgram();
+    }
+    if (mEndingSince)
+        ContinueEnding();
+    return ZKEngine::UpdateAppStep(updated);
+}
+
+void ZKEngine3::EndProgram()
+{
+    if (mEndingSince)
+        return;
+    mEndingSince = std::chrono::steady_clock::now();
+    LogDebug("Close requested again: the program ends without waiting for the game module\n");
+    ContinueEnding();
+}
+
+void ZKEngine3::ContinueEnding()
+{
+    if (!gScriptBusy.load()) {
+        Sexy::SexyAppBase::Shutdown();
+        return;
+    }
+    if (std::chrono::steady_clock::now() - *mEndingSince < kScriptStopTime) {
+        // Asked on every pass: a level thread may start its script calls after the first ask.
+        InterruptScriptWorkers();
+        return;
+    }
+    // Script code that will not stop still runs on a worker thread: freeing the level, the
+    // module and the interpreter under it would crash. What the player keeps is saved first.
+    LogDebug("Script code on a worker thread did not stop within %d seconds: the profiles and settings are "
+             "saved and the program ends without the rest of its tear-down\n",
+             static_cast<int>(kScriptStopTime.count()));
+    mProfileManager.Save();
+    WriteSettings();
+    std::fflush(nullptr);
+    std::_Exit(1);
 }

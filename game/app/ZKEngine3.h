@@ -4,7 +4,9 @@
 #include "game/app/ZKProfileManager.h"
 #include "game/script/ZKScriptDriver.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class ZKBoard_Game3;
@@ -22,9 +24,19 @@ public:
     void DoUpdateFramesF(float frameFraction) override;
     void OnLoadingFinished() override;
     void LoadResources() override;
-    // A close request from the window.
+    // A close request (the window's, a SIGTERM or SIGINT): handed to the game module's
+    // "Shutdown", which ends the game when it chooses to. Without a "Shutdown" to ask, or when it
+    // raised, the program ends; a request some seconds after one that went unanswered ends it too.
     void Shutdown() override;
     void Init() override;
+    // Takes the close signals before the engine's step: the first is a close request, a second
+    // one ends the program.
+    bool UpdateAppStep(bool* updated) override;
+
+    // A close request this long after an earlier one that has not ended the program ends it.
+    static constexpr std::chrono::seconds kCloseAnswerTime{3};
+    // How long an ending waits for script code on a worker thread to stop.
+    static constexpr std::chrono::seconds kScriptStopTime{5};
 
     // Focus to the loading screen, to the front, shown; from any thread (the change itself is
     // made on the main thread).
@@ -46,6 +58,19 @@ public:
     static ZKProfileManager* GetProfileManager();
     // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
     uint8_t mEscMenuActive = 0;
+
+private:
+    // Ends the program without the script's say: script code still running on a worker thread
+    // is asked to stop (SystemExit), and the loop ends with the normal tear-down once it has.
+    void EndProgram();
+    // One step of an ending: the loop ends once no script work runs. Script work that has not
+    // stopped after kScriptStopTime ends the process, with the profiles and settings saved.
+    void ContinueEnding();
+
+    // Main thread only.
+    std::optional<std::chrono::steady_clock::time_point> mFirstCloseRequest;
+    std::optional<std::chrono::steady_clock::time_point> mEndingSince;
+    int mCloseSignals = 0;
 };
 
 class ZKPythonObject;

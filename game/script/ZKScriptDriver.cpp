@@ -55,15 +55,17 @@ void ZKScriptDriver::LoadGameModule()
     mUpdateProc = gExtPythonManager->GetFunction(mModule, "LevelUpdate");
 }
 
-void ZKScriptDriver::CallEntry(const char* name, const ZKPythonObject* args)
+ZKScriptDriver::EntryResult ZKScriptDriver::CallEntry(const char* name, const ZKPythonObject* args)
 {
     if (!mModule || !gExtPythonManager)
-        return;
+        return EntryResult::kSkipped;
     ZKPythonObject* function = gExtPythonManager->GetFunction(mModule, name);
     if (!function)
-        return;
-    function->CallFunction(args);
+        return EntryResult::kSkipped;
+    // A call that raised hands back no value at all, not even None.
+    const bool returned = function->CallFunction(args).Get() != nullptr;
     function->Release();
+    return returned ? EntryResult::kReturned : EntryResult::kRaised;
 }
 
 void ZKScriptDriver::InitGame()
@@ -187,10 +189,10 @@ void ZKScriptDriver::DeinitGame()
     mModule = nullptr;
 }
 
-void ZKScriptDriver::Shutdown()
+ZKScriptDriver::EntryResult ZKScriptDriver::Shutdown()
 {
     ZKScriptGil gil;
-    CallEntry("Shutdown", nullptr);
+    return CallEntry("Shutdown", nullptr);
 }
 
 void ZKScriptDriver::FullTraceback()

@@ -14,6 +14,13 @@ class ZKPythonObject;
 
 class ZKScriptDriver {
 public:
+    // How an entry call went.
+    enum class EntryResult {
+        kSkipped,  // no module, or the module has no such function
+        kRaised,   // the function raised (its traceback was printed)
+        kReturned,
+    };
+
     ZKScriptDriver();
     ~ZKScriptDriver();
 
@@ -37,7 +44,7 @@ public:
     // The script's farewell; afterwards the module is gone and every entry is skipped.
     void DeinitGame();
     // The close request, passed on without a lock (the caller checks that no worker runs).
-    void Shutdown();
+    EntryResult Shutdown();
 
     // Diagnostics asked for from inside engine operations; no lock.
     void FullTraceback();
@@ -50,7 +57,7 @@ public:
 private:
     // Fetches and calls one entry function with the argument tuple (or none); skipped when
     // the module lacks it. The caller holds the interpreter's lock.
-    void CallEntry(const char* name, const ZKPythonObject* args);
+    EntryResult CallEntry(const char* name, const ZKPythonObject* args);
     void ReportTiming(unsigned int callMilliseconds);
 
     ZKPythonObject* mUpdateProc;

@@ -8,17 +8,20 @@
 #include "game/app/ZKBoard_LoadScreen.h"
 #include "game/app/ZKBoard_Splash.h"
 #include "game/app/ZKEngine3.h"
+#include "game/app/ZKProfileManager.h"
 #include "game/script/ZKExtPythonManager.h"
 #include "game/script/ZKScriptDriver.h"
 #include "platform/framework/HeadlessPresenter.h"
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/WidgetManager.h"
+#include "platform/os/CloseSignals.h"
 #include "platform/support/TempFolder.h"
 #include "tests/game/script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <chrono>
 #include <fstream>
@@ -64,13 +67,15 @@ protected:
     static std::string ModuleFolder() { return std::string(ZK_TEST_FIXTURES) + "/board/prog"; }
     static std::string Quoted(const std::string& text) { return "r'" + text + "'"; }
 
-    // Starts the game with the recording module; its first level is `firstLevel`.
-    void StartGame(const std::string& firstLevel)
+    // Starts the game with the recording module; its first level is `firstLevel`, its close
+    // request answered as `shutdown` says.
+    void StartGame(const std::string& firstLevel, const std::string& shutdown = "")
     {
         ASSERT_TRUE(script_test::Run("import os, sys\n"
                                      "os.environ['ZK_BOARD_RECORD'] = " + Quoted(mRecordPath) + "\n"
                                      "os.environ['ZK_BOARD_GATE'] = " + Quoted(mGatePath) + "\n"
                                      "os.environ['ZK_BOARD_FIRST_LEVEL'] = '" + firstLevel + "'\n"
+                                     "os.environ['ZK_BOARD_SHUTDOWN'] = '" + shutdown + "'\n"
                                      "sys.modules.pop('OrvelleJUX', None)\n"
                                      "sys.path.insert(0, " + Quoted(ModuleFolder()) + ")\n"));
         mApp = std::make_unique<ZKEngine3>();
@@ -147,6 +152,36 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    int RecordedCount(const std::string& entry) const
+    {
+        const std::vector<Call> calls = Calls();
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                              [&](const Call& call) { return call.entry == entry; }));
+    }
+    // The "ui" volume in the player's file as it is now.
+    static int SavedUiVolume()
+    {
+        ZKProfileManager store;
+        store.Load();
+        return store.mHeader.uiVolume;
+    }
+    bool Ended() { return StepUntil([&] { return mApp->IsShutdown(); }); }
+    // Ends the application, failing the program instead of hanging it when the tear-down
+    // never finishes.
+    void EndApplication()
+    {
+        std::promise<void> done;
+        std::thread watchdog([finished = done.get_future()] {
+            if (finished.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+                std::fprintf(stderr, "the application never finished its tear-down\n");
+                std::_Exit(1);
+            }
+        });
+        mApp.reset();
+        done.set_value();
+        watchdog.join();
     }
 
     TempFolder mHome;
@@ -511,21 +546,92 @@ TEST_F(BoardFlowTest, ExitWhileALoadWaitsForItsThreadFreesTheLevelAndEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ("first", mApp->mGameBoard->GetLevelName());
 
-    // A tear-down that waits for ever fails the program instead of hanging it.
-    std::promise<void> done;
-    std::thread watchdog([finished = done.get_future()] {
-        if (finished.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            std::fprintf(stderr, "the application never finished its tear-down\n");
-            std::_Exit(1);
-        }
-    });
-    mApp.reset();
-    done.set_value();
-    watchdog.join();
+    EndApplication();
     std::vector<std::string> entries;
     for (const Call& call : Calls())
         entries.push_back(call.thread == "main" ? "main " + call.entry : call.entry);
     EXPECT_EQ((std::vector<std::string>{"InitGame", "main LevelFree", "main DeinitGame"}), entries);
+    EXPECT_FALSE(gScriptBusy);
+}
+
+// SIGTERM and SIGINT are counted as close requests while the test lives.
+class CloseSignalsInstalled {
+public:
+    CloseSignalsInstalled()
+    {
+        zk::os::TakeCloseSignals();
+        zk::os::InstallCloseSignalHandlers();
+    }
+    ~CloseSignalsInstalled()
+    {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        zk::os::TakeCloseSignals();
+    }
+};
+
+TEST_F(BoardFlowTest, CloseRequestEndsTheProgramWhenTheModuleHasNoShutdownOrItRaises)
+{
+    for (const std::string shutdown : {"missing", "raise"}) {
+        SCOPED_TRACE(shutdown);
+        std::remove(mRecordPath.c_str());
+        StartGame("first", shutdown);
+        SkipSplash();
+        ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+        mApp->mProfileManager.mHeader.uiVolume = 12;
+        mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+        ASSERT_TRUE(Ended());
+        EXPECT_EQ(shutdown == "raise", Recorded("Shutdown"));
+        EndApplication();
+        EXPECT_TRUE(Recorded("DeinitGame")) << "the normal tear-down ran";
+        EXPECT_EQ(12, SavedUiVolume());
+    }
+}
+
+TEST_F(BoardFlowTest, ACloseRequestSomeSecondsAfterAnUnansweredOneEndsTheProgram)
+{
+    CloseSignalsInstalled signals;
+    StartGame("first");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
+    const auto first = std::chrono::steady_clock::now();
+    std::raise(SIGTERM);
+    StepOneFrame();
+    EXPECT_EQ(1, RecordedCount("Shutdown")) << "a SIGTERM is a close request";
+    mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+    StepOneFrame();
+    ASSERT_LT(std::chrono::steady_clock::now() - first, ZKEngine3::kCloseAnswerTime);
+    EXPECT_EQ(2, RecordedCount("Shutdown")) << "the script has the say for some seconds";
+    EXPECT_FALSE(mApp->IsShutdown());
+
+    ASSERT_TRUE(StepUntil([&] { return std::chrono::steady_clock::now() - first >= ZKEngine3::kCloseAnswerTime; }));
+    mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(2, RecordedCount("Shutdown"));
+    EndApplication();
+    EXPECT_TRUE(Recorded("DeinitGame"));
+}
+
+TEST_F(BoardFlowTest, ASecondSignalEndsEvenAGameWhoseInitGameNeverReturns)
+{
+    CloseSignalsInstalled signals;
+    StartGame("hang");
+    SkipSplash();
+    ASSERT_TRUE(StepUntil([&] { return Recorded("InitGame"); }));
+    mApp->mProfileManager.mHeader.uiVolume = 12;
+    std::raise(SIGTERM);
+    StepOneFrame();
+    EXPECT_FALSE(Recorded("Shutdown")) << "dropped: InitGame runs";
+    EXPECT_FALSE(mApp->IsShutdown());
+
+    std::raise(SIGINT);
+    ASSERT_TRUE(Ended());
+    EndApplication();
+    std::vector<std::string> entries;
+    for (const Call& call : EventCalls())
+        entries.push_back(call.thread == "main" ? "main " + call.entry : call.entry);
+    EXPECT_EQ((std::vector<std::string>{"InitGame", "main LevelFree", "main DeinitGame"}), entries);
+    EXPECT_EQ(12, SavedUiVolume());
     EXPECT_FALSE(gScriptBusy);
 }
 
