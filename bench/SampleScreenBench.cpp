@@ -1,7 +1,8 @@
-// The frame cost of the sample game's busiest screen: the cafe level with the pause panel up,
-// so that every widget the game builds is shown, the turning clock hand among them. The real
-// application runs headless to that screen the way a player gets there (past the splash, a
-// click on PAUSE); then the widget manager's draw pass alone is timed, beside the cost of
+// The frame cost of the sample game's busiest screen: a cafe level with guests at the counter,
+// the machine's steam rising and the pause panel up. The real application runs headless to
+// that screen the way a player gets there (past the splash, Play on the menu, a click on the
+// tutorial, a wait for guests, a click on Pause); then the widget manager's draw pass alone is
+// timed, beside the cost of
 // copying one whole 1024x768 frame measured in the same run. A second figure times whole loop
 // passes (update steps, script step, draw, cursor, hand-over of the frame) on the same screen.
 // The budget is a quarter of a 60 Hz display frame, 4.2 ms, on one processor.
@@ -29,9 +30,15 @@ using bench::StepOneFrame;
 
 namespace {
 
-// The centre of the level's PAUSE button.
-constexpr int kPauseX = 110;
-constexpr int kPauseY = 64;
+// Centres of the menu's Play button, of the cafe's tutorial panel and of its Pause button.
+constexpr int kPlayX = 512;
+constexpr int kPlayY = 305;
+constexpr int kTutorialX = 512;
+constexpr int kTutorialY = 400;
+constexpr int kPauseX = 904;
+constexpr int kPauseY = 45;
+// Loop passes that let guests come (one about every 150 game steps) and the steam rise.
+constexpr int kFramesBeforePause = 500;
 constexpr double kBudgetMs = 4.2;
 
 // From start-up to the level with the pause panel up; says on stderr where it stopped if not.
@@ -39,15 +46,27 @@ bool ReachBusiestScreen(ZKEngine3& app, HeadlessPresenter& screen)
 {
     if (!bench::ReachLevel(app, screen))
         return false;
-    // The steam turns while the game runs; give it an angle before the pause stops it.
-    for (int i = 0; i < 20; ++i)
+    // The first level is the menu, whose buttons slide in; Play then loads the first cafe,
+    // whose tutorial sets the escape-menu flag until a click puts it away.
+    for (int i = 0; i < 100; ++i)
+        StepOneFrame(app);
+    bench::Click(screen, kPlayX, kPlayY);
+    if (!bench::StepUntil(app, [&] { return app.mEscMenuActive != 0 && bench::LevelRuns(app); })) {
+        std::fprintf(stderr, "Play did not start the first cafe with its tutorial\n");
+        return false;
+    }
+    bench::Click(screen, kTutorialX, kTutorialY);
+    if (!bench::StepUntil(app, [&] { return app.mEscMenuActive == 0; })) {
+        std::fprintf(stderr, "a click did not put the tutorial away\n");
+        return false;
+    }
+    for (int i = 0; i < kFramesBeforePause; ++i)
         StepOneFrame(app);
     bench::Click(screen, kPauseX, kPauseY);
     if (!bench::StepUntil(app, [&] { return app.mEscMenuActive != 0; })) {
-        std::fprintf(stderr, "a click on PAUSE did not raise the pause panel\n");
+        std::fprintf(stderr, "a click on Pause did not raise the pause panel\n");
         return false;
     }
-    // The clock hand on the panel turns too: drawn turned, as the player sees it.
     for (int i = 0; i < 20; ++i)
         StepOneFrame(app);
     if (app.mEscMenuActive == 0 || !bench::LevelRuns(app)) {

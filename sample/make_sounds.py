@@ -51,11 +51,20 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     snd = os.path.join(here, "data", "snd")
     write_wav(os.path.join(snd, "hover.wav"), tone([(1320, 0.04)], 0.3))
+    write_wav(os.path.join(snd, "click.wav"), tone([(880, 0.03), (660, 0.03)], 0.5))
     write_wav(os.path.join(snd, "pour.wav"), tone([(440, 0.08), (554, 0.08), (659, 0.16)]))
     write_wav(os.path.join(snd, "cafe_room.wav"), noise_swell(2.0))
+    write_wav(os.path.join(snd, "coin.wav"), tone([(988, 0.06), (1319, 0.14)], 0.5))
+    write_wav(os.path.join(snd, "win.wav"), tone([(523, 0.12), (659, 0.12), (784, 0.12), (1047, 0.3)], 0.5))
+    # The coffee machine's hum: a low murmur that loops while it runs.
+    write_wav(os.path.join(snd, "machine.wav"), noise_swell(1.0, 0.3))
     melody = [(523, 0.25), (659, 0.25), (784, 0.25), (659, 0.25), (587, 0.25), (698, 0.25), (880, 0.5),
               (784, 0.25), (659, 0.25), (523, 0.5), (0, 0.5)]
     write_wav(os.path.join(snd, "cafe_tune.wav"), tone(melody, 0.4))
+    # The menu's tune lives in the mod pack, beside the mod's cfg.xml that declares the music.
+    theme = [(392, 0.5), (330, 0.25), (392, 0.25), (440, 0.5), (392, 0.5), (330, 0.5), (294, 0.5),
+             (262, 1.0), (0, 0.5)]
+    write_wav(os.path.join(here, "mod", "snd", "theme.wav"), tone(theme, 0.35))
 
 
 if __name__ == "__main__":

@@ -32,22 +32,25 @@ wait_for() {
     done
 }
 
-# A display of our own; Xvfb picks a free number and writes it to fd 3.
+# A display of our own; Xvfb picks a free number and writes it to fd 3. $1: the screen's size
+# (1280x1024 unless told); with 1024x768 the game's full screen is its window, unscaled.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"
 }
 
 # Starts the executable $1 from a folder that is not its own, with fresh player folders, and
-# waits for its window (in $window). Its diagnostics go to $work/stderr.
+# waits for its window (in $window). Its diagnostics go to $work/stderr. With $2 = "again" the
+# player's folders of the last start are kept, and so is what the game wrote into them.
 start_game() {
     mkdir -p "$work/home" "$work/elsewhere"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
     export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+    pref="$XDG_DATA_HOME/Tarnwick Games/Orvelle JUX/pref.dat"
     # A first start opens the full screen; the tests look at the 1024x768 window.
-    /usr/bin/python3.11 "$e2e_folder/support/windowed_pref.py" "$XDG_DATA_HOME/Tarnwick Games/Orvelle JUX/pref.dat"
+    [ "${2:-}" = again ] || /usr/bin/python3.11 "$e2e_folder/support/windowed_pref.py" "$pref"
     (cd "$work/elsewhere" && exec "$1" 2>"$work/stderr") &
     game_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || true
@@ -68,4 +71,47 @@ wait_game() {
     wait "$game_pid" || status=$?
     kill "$watchdog" 2>/dev/null || true
     game_pid=
+}
+
+# True when the game wrote the log line "WriteLog: $1" (a fixed string).
+logged() {
+    grep -qF "WriteLog: $1" "$work/stderr"
+}
+
+# Takes a picture of the window into $work/shot.png.
+shot() {
+    import -window "$window" "$work/shot.png" 2>/dev/null
+}
+
+# The colour of one window pixel as "r g b".
+pixel() {
+    shot || return 1
+    convert "$work/shot.png" -format \
+        "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# True when the pixel at $1 $2 is within $6 (20 unless told) of the colour r g b in $3 $4 $5.
+pixel_near() {
+    got=$(pixel "$1" "$2") || return 1
+    echo "$got" | awk -v r="$3" -v g="$4" -v b="$5" -v tol="${6:-20}" '{
+        d = $1 - r; if (d < 0) d = -d; m = d
+        d = $2 - g; if (d < 0) d = -d; if (d > m) m = d
+        d = $3 - b; if (d < 0) d = -d; if (d > m) m = d
+        exit m <= tol ? 0 : 1 }'
+}
+
+# Saves the rectangle x y width height of the window as the picture $5.
+crop() {
+    shot || return 1
+    convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage "$5"
+}
+
+# True when the pictures $1 and $2 differ in more than $3 pixels (by more than 10%).
+differ() {
+    n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1) || true
+    [ "${n%%.*}" -gt "$3" ] 2>/dev/null
+}
+
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" sleep 0.2 click 1
 }

@@ -82,7 +82,7 @@ TEST(TextTableTest, TheSampleGameTextsReadAsUtf8)
     ZKTextTable table;
     table.LoadLocalization();
     EXPECT_EQ(table.GetText("app_title"), u"Orvelle JUX");
-    EXPECT_EQ(table.GetText("loading"), u"Loading\u2026");
+    EXPECT_EQ(table.GetText("loading"), u"Loading %level_name%\u2026");
 }
 
 TEST(TextTableTest, ReadersGetWholeValuesWhileOtherThreadsSetThem)

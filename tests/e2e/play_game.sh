@@ -1,0 +1,144 @@
+#!/bin/sh
+# Plays the sample game's whole road under Xvfb with real input: past the splash to the main
+# menu, creates a player by typing a name, sets the music volume on its slider and the full
+# screen on its check box, plays the first cafe to a win, sees the second start, pauses it and
+# goes back to the menu, and quits there. Then it starts the game a second time and sees the
+# player, the volume and the window mode come back from "pref.dat". Each step is checked on a
+# picture of the window; with ZK_E2E_PICTURES set to a folder, the pictures of the screens are
+# kept there (the README shows them). $1: the executable.
+set -eu
+. "$(cd "$(dirname "$0")" && pwd)/support/session.sh"
+
+# A 1024x768 screen: the game's full screen then shows exactly its window.
+start_display 1024x768
+
+# Keeps the last picture of the window under the name $1 when pictures are asked for.
+keep() {
+    [ -n "${ZK_E2E_PICTURES:-}" ] || return 0
+    mkdir -p "$ZK_E2E_PICTURES"
+    cp "$work/shot.png" "$ZK_E2E_PICTURES/$1.png"
+}
+
+# How many times the game logged the line $1.
+times_logged() {
+    grep -cF "WriteLog: $1" "$work/stderr" || true
+}
+
+# Colours of the sample's pictures (sample/make_images.sh).
+button="160 108 46"      # a menu button, darkened while the mouse is elsewhere
+thumb="244 194 122"      # a slider's thumb
+tick="64 192 96"         # the check box's tick
+panel="20 27 40"         # a panel's ground
+wall1="107 66 38"        # the first cafe's wall; the second is tinted
+wall2="91 59 38"
+
+# Past the two splash pages (a click skips each) to the menu, whose buttons slide in.
+to_menu() {
+    wait_for 30 pixel_near 20 20 20 26 60 || fail "the splash's first page never showed: $(pixel 20 20)"
+    click 512 700
+    wait_for 10 pixel_near 20 20 42 20 8 || fail "a click did not bring the second page: $(pixel 20 20)"
+    click 512 700
+    wait_for 30 logged "level menu ready" || fail "the menu never loaded"
+    wait_for 10 pixel_near 420 515 $button || fail "the menu's buttons did not slide in: $(pixel 420 515)"
+}
+
+start_game "$1"
+to_menu
+shot && keep menu
+crop 312 190 400 40 "$work/nobody.png"
+
+# The player screen: type a name into the edit field, Enter creates the profile; the list
+# shows it selected and the menu greets the player through its key text.
+click 512 375
+wait_for 10 pixel_near 250 250 $panel 12 || fail "the player screen did not open: $(pixel 250 250)"
+xdotool type --delay 60 "Ada"
+xdotool key Return
+wait_for 10 logged "player created: Ada" || fail "Enter in the name field did not create the player"
+wait_for 5 pixel_near 270 274 110 70 35 30 || fail "the list does not show the new player selected: $(pixel 270 274)"
+shot && keep players
+click 512 585
+wait_for 10 pixel_near 420 515 $button || fail "Back did not bring the menu back: $(pixel 420 515)"
+crop 312 190 400 40 "$work/ada.png"
+differ "$work/nobody.png" "$work/ada.png" 50 || fail "the menu does not show the player's name"
+
+# The options: the music slider at 40 %, then the full screen.
+click 512 445
+wait_for 10 pixel_near 250 250 $panel 12 || fail "the options did not open: $(pixel 250 250)"
+click 370 314
+wait_for 10 logged "music_master 40" || fail "the music slider did not set the volume"
+wait_for 5 pixel_near 370 310 $thumb || fail "the slider's thumb is not under the click: $(pixel 370 310)"
+click 288 456
+wait_for 10 logged "full screen 1" || fail "the check box did not switch to the full screen"
+wait_for 5 pixel_near 288 456 $tick || fail "the check box shows no tick: $(pixel 288 456)"
+shot && keep options
+click 512 585
+wait_for 10 pixel_near 420 515 $button || fail "Back did not close the options: $(pixel 420 515)"
+
+# The first cafe opens with its tutorial; a click on it starts the day.
+click 512 305
+wait_for 30 logged "level cafe1 started" || fail "the first cafe never started"
+wait_for 10 pixel_near 260 450 $panel 12 || fail "no tutorial over the first cafe: $(pixel 260 450)"
+shot && keep tutorial
+click 512 400
+wait_for 10 logged "tutorial closed" || fail "a click did not close the tutorial"
+
+# Guests take the seats in turn; a click on each serves them: a coin, and the money shows.
+crop 20 46 330 26 "$work/money0.png"
+seat=0
+for colour in "48 96 208" "144 64 176" "32 160 160"; do
+    x=$((150 + 200 * seat))
+    wait_for 30 pixel_near $x 470 $colour 30 || fail "no guest came to seat $seat: $(pixel $x 470)"
+    [ "$seat" -eq 1 ] && shot && keep cafe
+    click $x 470
+    seat=$((seat + 1))
+    wait_for 10 logged "served seat $((seat - 1)), money $((seat * 10))" || fail "a click did not serve the guest at seat $((seat - 1))"
+    if [ "$seat" -eq 1 ]; then
+        crop 20 46 330 26 "$work/money1.png"
+        differ "$work/money0.png" "$work/money1.png" 20 || fail "the money text did not change"
+        # The coffee machine's steam, a particle system, keeps moving.
+        crop 850 220 140 140 "$work/steam0.png"
+        sleep 0.3
+        crop 850 220 140 140 "$work/steam1.png"
+        differ "$work/steam0.png" "$work/steam1.png" 20 || fail "no steam rises from the machine"
+    fi
+done
+wait_for 10 logged "level cafe1 won" || fail "the goal of the first cafe was not reached"
+
+# The win loads the second cafe, a tinted room without a tutorial.
+wait_for 30 logged "level cafe2 started" || fail "the second cafe never started"
+wait_for 10 pixel_near 20 300 $wall2 6 || fail "the second cafe is not on the screen: $(pixel 20 300)"
+shot && keep level2
+
+# Its pause panel sets the escape menu; from there back to the menu, and Quit ends the game.
+click 904 45
+wait_for 10 logged "paused" || fail "the pause button did not answer"
+wait_for 5 pixel_near 260 450 $panel 16 || fail "the pause panel is not up: $(pixel 260 450)"
+shot && keep pause
+click 512 465
+wait_for 30 test "$(times_logged "level menu ready")" -eq 2 || fail "the pause panel's Menu did not load the menu"
+wait_for 10 pixel_near 420 515 $button || fail "the menu's buttons are not back: $(pixel 420 515)"
+click 512 515
+wait_game
+[ "$status" -eq 0 ] || fail "exit status $status"
+logged "quit" || fail "the menu's Quit did not end the game"
+
+# What the game kept in the player's file.
+prefs=$(/usr/bin/python3.11 "$e2e_folder/support/read_pref.py" "$pref") || fail "pref.dat cannot be read"
+for want in music_master=40 sfx_master=100 windowed=0 current=0 players=Ada; do
+    echo "$prefs" | grep -qx "$want" || fail "pref.dat lacks $want: $(echo $prefs)"
+done
+
+# A second start takes the player, the volume and the full screen from "pref.dat".
+start_game "$1" again
+to_menu
+logged "menu: player Ada, music 40, sound 100, full screen 1" ||
+    fail "the second start did not bring back what the first chose: $(grep -F 'menu:' "$work/stderr")"
+crop 312 190 400 40 "$work/ada_again.png"
+differ "$work/ada.png" "$work/ada_again.png" 50 && fail "the menu does not greet the player again"
+click 512 445
+wait_for 10 pixel_near 370 310 $thumb || fail "the music slider did not come back at 40 %: $(pixel 370 310)"
+pixel_near 288 456 $tick || fail "the full-screen box is not ticked: $(pixel 288 456)"
+close_window
+wait_game
+[ "$status" -eq 0 ] || fail "exit status $status after the second start"
+echo "PASS"
