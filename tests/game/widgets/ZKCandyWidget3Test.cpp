@@ -76,7 +76,7 @@ TEST(ZKCandyWidget3, HandsItsColourDownToItsChildren)
     EXPECT_FLOAT_EQ(b, 128.0f / 255.0f);
 }
 
-// The sample's cup: china on a transparent ground, 160 by 160.
+// The sample's guests: three figures side by side on a transparent ground, each 100 by 180.
 class CandyWidget3HitTest : public ::testing::Test {
 protected:
     widget_test::GameApp mApp;
@@ -85,9 +85,9 @@ protected:
 
 TEST_F(CandyWidget3HitTest, OnlyOpaquePixelsOfItsTexturesTakeTheMouse)
 {
-    EXPECT_FALSE(mWidget.HitTestPoint(70, 95)) << "no textures, no hits";
-    mWidget.AddScriptTexture("img\\cup.png", 0, 0, 160, 160, 0, 1, 1, false);
-    EXPECT_TRUE(mWidget.HitTestPoint(70, 95));
+    EXPECT_FALSE(mWidget.HitTestPoint(50, 120)) << "no textures, no hits";
+    mWidget.AddScriptTexture("img\\guests.png", 0, 0, 100, 180, 0, 1, 1, false);
+    EXPECT_TRUE(mWidget.HitTestPoint(50, 120));
     EXPECT_FALSE(mWidget.HitTestPoint(5, 5)) << "transparent corner";
     EXPECT_FALSE(mWidget.HitTestPoint(170, 95)) << "outside the texture";
     mWidget.mAllowSolidRect = true;
@@ -96,11 +96,12 @@ TEST_F(CandyWidget3HitTest, OnlyOpaquePixelsOfItsTexturesTakeTheMouse)
 
 TEST_F(CandyWidget3HitTest, AHitMaskAloneDecides)
 {
-    mWidget.AddScriptTexture("img\\cup.png", 0, 0, 160, 160, 0, 1, 1, false);
-    // The steam's picture is transparent where the cup's china is.
-    mWidget.SetHitMask("img\\steam.png", 0, 0, 64, 64, 0, 1, 1, false);
-    EXPECT_FALSE(mWidget.HitTestPoint(70, 95));
-    EXPECT_TRUE(mWidget.HitTestPoint(32, 14));
+    mWidget.AddScriptTexture("img\\guests.png", 0, 0, 100, 180, 0, 1, 1, false);
+    // The order bubble, 48 by 40, is opaque where the guest's picture is clear, and does not
+    // reach the guest's body.
+    mWidget.SetHitMask("img\\bubble.png", 0, 0, 48, 40, 0, 1, 1, false);
+    EXPECT_FALSE(mWidget.HitTestPoint(50, 120));
+    EXPECT_TRUE(mWidget.HitTestPoint(10, 15));
 }
 
 TEST_F(CandyWidget3HitTest, AHitMaskTakesOnlyPointsInsideItsRectangle)
