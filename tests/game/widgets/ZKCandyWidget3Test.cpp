@@ -106,11 +106,11 @@ TEST_F(CandyWidget3HitTest, AHitMaskAloneDecides)
 
 TEST_F(CandyWidget3HitTest, AHitMaskTakesOnlyPointsInsideItsRectangle)
 {
-    // (32, 14) of the steam is opaque: it hits from inside a 5x5 rectangle around it, and not
+    // (20, 15) of the bubble is opaque: it hits from inside a 5x5 rectangle around it, and not
     // from a point past the rectangle's corner that lands on it.
-    mWidget.SetHitMask("img\\steam.png", 30, 12, 5, 5, 0, 1, 1, false);
+    mWidget.SetHitMask("img\\bubble.png", 18, 13, 5, 5, 0, 1, 1, false);
     EXPECT_TRUE(mWidget.HitTestPoint(2, 2));
-    mWidget.SetHitMask("img\\steam.png", 25, 7, 5, 5, 0, 1, 1, false);
+    mWidget.SetHitMask("img\\bubble.png", 13, 8, 5, 5, 0, 1, 1, false);
     EXPECT_FALSE(mWidget.HitTestPoint(7, 7));
     EXPECT_FALSE(mWidget.HitTestPoint(-1, 2));
 }
