@@ -70,6 +70,11 @@ bool ZKExtPythonManager::StartInterpreter()
     PyPreConfig preConfig;
     PyPreConfig_InitIsolatedConfig(&preConfig);
     preConfig.utf8_mode = 1;
+#ifdef ZK_PYTHON_USES_MALLOC
+    // Under the address sanitizer the interpreter's objects come from malloc, not from its own
+    // arenas, so that the leak checker sees the pointers they hold into our memory.
+    preConfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+#endif
     if (StatusFailed(Py_PreInitialize(&preConfig), "pre-initialisation"))
         return false;
     if (!LibraryMatchesHeaders())
@@ -223,6 +228,11 @@ bool ZKExtPythonManager::Finalize()
         if (mMainModule) {
             mMainModule->Release();
             mMainModule = nullptr;
+        }
+        // The "engine" object goes while the interpreter can still free it.
+        if (mEngineObject) {
+            mEngineObject->Release();
+            mEngineObject = nullptr;
         }
         if (mStartedInterpreter && gPyNone) {
             gPyNone->Release();
