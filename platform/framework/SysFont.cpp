@@ -33,21 +33,39 @@ std::mutex& FontconfigMutex()
     return mutex;
 }
 
+// The matcher's own fontconfig configuration, loaded at the first match and destroyed with the
+// process's statics, so that nothing fontconfig allocates for it outlives the program unowned.
+// Null when the configuration cannot be loaded. Used under FontconfigMutex only.
+FcConfig* FontconfigConfig()
+{
+    struct Owner {
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        ~Owner()
+        {
+            if (config)
+                FcConfigDestroy(config);
+        }
+    };
+    static Owner owner;
+    return owner.config;
+}
+
 // The installed font file for a face and style; empty when no installed font
 // bears that family name (fontconfig would otherwise hand back any font).
 bool MatchFace(const std::string& face, bool bold, bool italic, std::string& file, int& index)
 {
     std::lock_guard<std::mutex> lock(FontconfigMutex());
-    if (!FcInit())
+    FcConfig* config = FontconfigConfig();
+    if (!config)
         return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
