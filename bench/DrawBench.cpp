@@ -96,6 +96,17 @@ void BM_AlphaSpritesColourizedHalfAlpha(benchmark::State& state)
     });
 }
 
+// A tint whose channels differ (a darkened button, coloured text) takes two passes: the ground
+// is covered by alpha, then the tinted source is added.
+void BM_AlphaSpritesColourizedTint(benchmark::State& state)
+{
+    DrawSprites(state, [](Graphics& g, MemoryImage& s, int x, int y) {
+        g.SetColorizeImages(true);
+        g.SetColor(Color(204, 204, 160, 255));
+        g.DrawImage(&s, x, y);
+    });
+}
+
 // The same turned and scaled draws, with either part alone: scaling alone keeps
 // pixman's SIMD bilinear paths, any rotation takes its per-pixel C sampler.
 void BM_ScaledSprites(benchmark::State& state)
@@ -163,6 +174,7 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpaqueBackground)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaSpritesColourizedHalfAlpha)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlphaSpritesColourizedTint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaledSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotatedSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotatedScaledSprites)->Unit(benchmark::kMicrosecond);

@@ -178,6 +178,32 @@ Rect Graphics::ClipBox(const Rect& box) const
     return clipped;
 }
 
+namespace {
+
+// Composites src through mask onto dest. A component-alpha mask (a colourize colour whose
+// channels differ) would make pixman's OVER cover each destination channel by that channel's
+// part of the colour, so that a darkened picture let the ground show through; the draw is then
+// made in two passes: the ground is covered by the source's alpha times the mask's alpha
+// (OUT_REVERSE through the mask's alpha alone), and the source times the mask is added.
+void CompositeThrough(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask,
+                      pixman_image_t* dest, int srcX, int srcY, int maskX, int maskY,
+                      const Rect& box)
+{
+    if (op != PIXMAN_OP_OVER || !mask || !pixman_image_get_component_alpha(mask)) {
+        pixman_image_composite32(op, src, mask, dest, srcX, srcY, maskX, maskY, box.mX, box.mY,
+                                 box.mWidth, box.mHeight);
+        return;
+    }
+    pixman_image_set_component_alpha(mask, 0);
+    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, mask, dest, srcX, srcY, maskX, maskY,
+                             box.mX, box.mY, box.mWidth, box.mHeight);
+    pixman_image_set_component_alpha(mask, 1);
+    pixman_image_composite32(PIXMAN_OP_ADD, src, mask, dest, srcX, srcY, maskX, maskY, box.mX,
+                             box.mY, box.mWidth, box.mHeight);
+}
+
+} // namespace
+
 void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask) const
 {
     MemoryImage* dest = mDestination ? mDestination->AsMemoryImage() : nullptr;
@@ -190,8 +216,7 @@ void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* co
 
     MemoryImage* maskImage = mMaskImage ? mMaskImage->AsMemoryImage() : nullptr;
     if (!mMaskImage) {
-        pixman_image_composite32(op, src, colour, destView, srcX, srcY, box.mX, box.mY, box.mX,
-                                 box.mY, box.mWidth, box.mHeight);
+        CompositeThrough(op, src, colour, destView, srcX, srcY, box.mX, box.mY, box);
         return;
     }
     // A mask that is set but has no pixels (or no part inside its image) hides everything.
@@ -214,8 +239,7 @@ void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* co
                              combinedView.get(), 0, 0, box.mX, box.mY, 0, 0, box.mWidth,
                              box.mHeight);
     pixman_image_set_component_alpha(combinedView.get(), 1);
-    pixman_image_composite32(op, src, combinedView.get(), destView, srcX, srcY, 0, 0, box.mX,
-                             box.mY, box.mWidth, box.mHeight);
+    CompositeThrough(op, src, combinedView.get(), destView, srcX, srcY, 0, 0, box);
 }
 
 void Graphics::FillRect(const Rect& rect)

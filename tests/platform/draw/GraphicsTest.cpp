@@ -100,6 +100,43 @@ TEST(GraphicsBlend, ColourizeScalesEachChannelByItsOwnPartOfTheColour)
     }
 }
 
+TEST(GraphicsBlend, ColourizedDrawsCoverWhatLiesBeneathByTheirAlphaAlone)
+{
+    // Over an opaque ground a colourized pixel is the source times the colour, covering the
+    // ground by the source's alpha times the colour's alpha alone: a darkened opaque picture
+    // hides the ground, dark text stays dark on a light bar, and a half-transparent colour lets
+    // half of the ground through, alike for every channel. Also through a mask.
+    struct Case {
+        Color colour;
+        uint32_t source;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {Color(128, 128, 128, 255), 0xFF804020, 0xFF402010},
+        {Color(40, 24, 12, 255), 0xFFFFFFFF, 0xFF28180C},
+        {Color(255, 0, 0, 128), 0xFFFFFFFF, 0xFFFF8080},
+    };
+    for (const Case& c : cases) {
+        MemoryImage src(1, 1);
+        src.Clear(c.source);
+        MemoryImage mask(1, 1);
+        mask.Clear(0xFFFFFFFF);
+        MemoryImage plain(1, 1);
+        MemoryImage masked(1, 1);
+        for (MemoryImage* dest : {&plain, &masked}) {
+            dest->Clear(0xFFFFFFFF);
+            Graphics g(dest);
+            g.SetColorizeImages(true);
+            g.SetColor(c.colour);
+            if (dest == &masked)
+                g.SetMask(&mask, Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), Matrix3());
+            g.DrawImage(&src, 0, 0);
+        }
+        EXPECT_TRUE(Near(plain.GetPixel(0, 0), c.expected, 1)) << std::hex << c.expected;
+        EXPECT_TRUE(Near(masked.GetPixel(0, 0), c.expected, 1)) << std::hex << c.expected;
+    }
+}
+
 TEST(GraphicsBlend, ColourIsIgnoredWithoutColourize)
 {
     MemoryImage dest(1, 1);
