@@ -125,6 +125,7 @@ class Button(Picture):
         self.widget.color = [1.0, 0.8, 0.8, 0.8]
         self.home_x = x
         self.slide = None if slide_delay is None else -slide_delay
+        self.on_arrival = None
         if self.slide is not None:
             self.widget.x = -self.WIDTH
         self.widget.update_fn = self.update
@@ -139,6 +140,8 @@ class Button(Picture):
             self.widget.x = -self.WIDTH + (self.home_x + self.WIDTH) * ease
             if t >= 1.0:
                 self.slide = None
+                if self.on_arrival is not None:
+                    self.on_arrival()
         lit = self.widget.hover == 1
         if lit != self.lit:
             self.lit = lit
@@ -196,10 +199,13 @@ class Menu:
             Button(s, "options", "btn_options", 412, 420, self.open_options, self.room, 0.2),
             Button(s, "quit", "btn_quit", 412, 490, self.quit, self.room, 0.3),
         ]
+        # The last button to arrive says so in the log.
+        self.buttons[-1].on_arrival = lambda: log("menu buttons in place")
         self.players = PlayerScreen(s, self)
         self.options = Options(s, self)
         show_player_name()
         engine.MusicChange("theme")
+        log("music theme")
         log("menu: player %s, music %d, sound %d, full screen %d" % (
             current_player() or "-", engine.master_music, engine.master_sfx,
             engine.is_fullscreen))
@@ -299,7 +305,7 @@ class PlayerList(Part):
         widget = engine.CreateListbox(self, panel.widget)
         widget.font = "normal"
         widget.text_color = [255, 40, 24, 12]
-        widget.sel_color = [255, 110, 70, 35]
+        widget.sel_color = [255, 244, 194, 122]
         widget.left_indent = 10
         # The active line (the current player) carries a green tick from the check box picture.
         widget.img_check = ("checkbox", 72, 8, 16, 16)
@@ -494,6 +500,7 @@ class Cafe:
                             color=(255, 255, 240, 160))
         self.banner.show(False)
         engine.MusicChange("cafe_tune")     # cross-fades from the menu's tune
+        log("music cafe_tune")
 
     def close_tutorial(self):
         engine.SoundPlay("click")

@@ -19,9 +19,9 @@ keep() {
     cp "$work/shot.png" "$ZK_E2E_PICTURES/$1.png"
 }
 
-# How many times the game logged the line $1.
-times_logged() {
-    grep -cF "WriteLog: $1" "$work/stderr" || true
+# True when the menu's buttons have slid in $1 times since the game started.
+menu_shown() {
+    [ "$(grep -cF "WriteLog: menu buttons in place" "$work/stderr")" -eq "$1" ]
 }
 
 # Colours of the sample's pictures (sample/make_images.sh).
@@ -31,6 +31,8 @@ tick="64 192 96"         # the check box's tick
 panel="20 27 40"         # a panel's ground
 wall1="107 66 38"        # the first cafe's wall; the second is tinted
 wall2="91 59 38"
+hand="244 194 122"       # the hand cursor's fill, and the arrow's
+arrow="255 244 220"
 
 # Past the two splash pages (a click skips each) to the menu, whose buttons slide in.
 to_menu() {
@@ -39,13 +41,22 @@ to_menu() {
     wait_for 10 pixel_near 20 20 42 20 8 || fail "a click did not bring the second page: $(pixel 20 20)"
     click 512 700
     wait_for 30 logged "level menu ready" || fail "the menu never loaded"
-    wait_for 10 pixel_near 420 515 $button || fail "the menu's buttons did not slide in: $(pixel 420 515)"
+    wait_for 10 menu_shown "$1" || fail "the menu's buttons did not slide in"
+    wait_for 5 pixel_near 420 515 $button || fail "the menu's Quit button is not in place: $(pixel 420 515)"
 }
 
 start_game "$1"
-to_menu
+to_menu 1
 shot && keep menu
 crop 312 190 400 40 "$work/nobody.png"
+
+# Under the mouse a button lights up and the cursor turns into the hand; away from it, the arrow.
+xdotool mousemove --window "$window" 512 305
+wait_for 5 pixel_near 420 305 200 135 58 || fail "Play does not light up under the mouse: $(pixel 420 305)"
+wait_for 5 pixel_near 516 317 $hand 12 || fail "no hand cursor over Play: $(pixel 516 317)"
+xdotool mousemove --window "$window" 100 700
+wait_for 5 pixel_near 104 712 $arrow 12 || fail "no arrow cursor away from the buttons: $(pixel 104 712)"
+wait_for 5 pixel_near 420 305 $button || fail "Play stays lit: $(pixel 420 305)"
 
 # The player screen: type a name into the edit field, Enter creates the profile; the list
 # shows it selected and the menu greets the player through its key text.
@@ -54,7 +65,7 @@ wait_for 10 pixel_near 250 250 $panel 12 || fail "the player screen did not open
 xdotool type --delay 60 "Ada"
 xdotool key Return
 wait_for 10 logged "player created: Ada" || fail "Enter in the name field did not create the player"
-wait_for 5 pixel_near 270 274 110 70 35 30 || fail "the list does not show the new player selected: $(pixel 270 274)"
+wait_for 5 pixel_near 270 274 244 194 122 30 || fail "the list does not show the new player selected: $(pixel 270 274)"
 shot && keep players
 click 512 585
 wait_for 10 pixel_near 420 515 $button || fail "Back did not bring the menu back: $(pixel 420 515)"
@@ -76,14 +87,18 @@ wait_for 10 pixel_near 420 515 $button || fail "Back did not close the options: 
 
 # The first cafe opens with its tutorial; a click on it starts the day.
 click 512 305
-wait_for 30 logged "level cafe1 started" || fail "the first cafe never started"
+# Its machine's hum, a sound item, plays, and the cafe's tune takes over from the menu's.
+wait_for 30 logged "level cafe1 started, machine playing 1" || fail "the first cafe never started with its machine humming"
+logged "music theme" && logged "music cafe_tune" || fail "the music did not change from the menu's to the cafe's"
 wait_for 10 pixel_near 260 450 $panel 12 || fail "no tutorial over the first cafe: $(pixel 260 450)"
 shot && keep tutorial
 click 512 400
 wait_for 10 logged "tutorial closed" || fail "a click did not close the tutorial"
 
 # Guests take the seats in turn; a click on each serves them: a coin, and the money shows.
+# Meanwhile the time bar runs down.
 crop 20 46 330 26 "$work/money0.png"
+crop 360 24 308 28 "$work/bar0.png"
 seat=0
 for colour in "48 96 208" "144 64 176" "32 160 160"; do
     x=$((150 + 200 * seat))
@@ -103,6 +118,8 @@ for colour in "48 96 208" "144 64 176" "32 160 160"; do
     fi
 done
 wait_for 10 logged "level cafe1 won" || fail "the goal of the first cafe was not reached"
+crop 360 24 308 28 "$work/bar1.png"
+differ "$work/bar0.png" "$work/bar1.png" 20 || fail "the time bar did not run down"
 
 # The win loads the second cafe, a tinted room without a tutorial.
 wait_for 30 logged "level cafe2 started" || fail "the second cafe never started"
@@ -115,8 +132,7 @@ wait_for 10 logged "paused" || fail "the pause button did not answer"
 wait_for 5 pixel_near 260 450 $panel 16 || fail "the pause panel is not up: $(pixel 260 450)"
 shot && keep pause
 click 512 465
-wait_for 30 test "$(times_logged "level menu ready")" -eq 2 || fail "the pause panel's Menu did not load the menu"
-wait_for 10 pixel_near 420 515 $button || fail "the menu's buttons are not back: $(pixel 420 515)"
+wait_for 30 menu_shown 2 || fail "the pause panel's Menu did not bring the menu back"
 click 512 515
 wait_game
 [ "$status" -eq 0 ] || fail "exit status $status"
@@ -130,7 +146,7 @@ done
 
 # A second start takes the player, the volume and the full screen from "pref.dat".
 start_game "$1" again
-to_menu
+to_menu 1
 logged "menu: player Ada, music 40, sound 100, full screen 1" ||
     fail "the second start did not bring back what the first chose: $(grep -F 'menu:' "$work/stderr")"
 crop 312 190 400 40 "$work/ada_again.png"
