@@ -38,8 +38,18 @@ convert -size 560x440 xc:none -fill 'rgba(16,24,40,0.92)' -stroke '#f4c27a' -str
     -draw 'roundrectangle 2,2 557,437 20,20' $png "PNG32:$out/panel.png"
 
 # The list's and the edit field's ground (#f0e6d0).
-convert -size 300x200 xc:'#f0e6d0' -fill none -stroke '#806040' -strokewidth 2 \
-    -draw 'rectangle 1,1 298,198' $png "PNG32:$out/list_bg.png"
+convert -size 280x200 xc:'#f0e6d0' -fill none -stroke '#806040' -strokewidth 2 \
+    -draw 'rectangle 1,1 278,198' $png "PNG32:$out/list_bg.png"
+# The list's scroll bar: 24x24 cells, plain on the left and lit on the right, for the up arrow,
+# the down arrow and the slider, one row each.
+convert -size 48x72 xc:none -stroke '#806040' -strokewidth 2 \
+    -fill '#c8873a' -draw 'rectangle 1,1 22,22' -draw 'rectangle 1,25 22,46' \
+    -draw 'roundrectangle 3,51 20,68 4,4' \
+    -fill '#f4c27a' -draw 'rectangle 25,1 46,22' -draw 'rectangle 25,25 46,46' \
+    -draw 'roundrectangle 27,51 44,68 4,4' \
+    -fill '#281808' -stroke none -draw 'polygon 6,16 12,7 18,16' -draw 'polygon 30,16 36,7 42,16' \
+    -draw 'polygon 6,32 12,41 18,32' -draw 'polygon 30,32 36,41 42,32' \
+    $png "PNG32:$out/scroll.png"
 convert -size 300x40 xc:'#f0e6d0' -fill none -stroke '#806040' -strokewidth 2 \
     -draw 'rectangle 1,1 298,38' $png "PNG32:$out/edit_bg.png"
 

@@ -256,13 +256,13 @@ class PlayerScreen(Panel):
     def __init__(self, scene, menu):
         Panel.__init__(self, scene, "players_panel", "players_title", menu.room)
         self.menu = menu
-        Picture(scene, "list_ground", "list_bg", (30, 80, 300, 200), self)
+        Picture(scene, "list_ground", "list_bg", (30, 80, 280, 200), self)
         self.list = PlayerList(scene, self)
         self.edit = NameField(scene, self)
         self.hint = Label(scene, "hint", "players_hint", (30, 345, 500, 30), self, justify=-1)
-        Button(scene, "select", "btn_select", 340, 80, self.select, self)
-        Button(scene, "delete", "btn_delete", 340, 150, self.delete, self)
-        Button(scene, "create", "btn_create", 340, 295, self.create, self)
+        Button(scene, "select", "btn_select", 350, 80, self.select, self)
+        Button(scene, "delete", "btn_delete", 350, 150, self.delete, self)
+        Button(scene, "create", "btn_create", 350, 295, self.create, self)
         Button(scene, "back", "btn_back", 180, 380, lambda: menu.show_panel(None), self)
         self.show(False)
 
@@ -309,9 +309,15 @@ class PlayerList(Part):
         widget.left_indent = 10
         # The active line (the current player) carries a green tick from the check box picture.
         widget.img_check = ("checkbox", 72, 8, 16, 16)
-        widget.img_check_offset = 270
+        widget.img_check_offset = 250
         widget.allow_mouse = 1
-        Part.__init__(self, scene, widget, "player_list", (30, 84, 300, 192), panel)
+        Part.__init__(self, scene, widget, "player_list", (30, 84, 280, 192), panel)
+        # A scroll bar beside the list; its buttons show once there are more names than lines.
+        for part, row in (("up", 0), ("down", 24), ("scroll", 48)):
+            for state, column in (("norm", 0), ("over", 24), ("down", 24), ("gray", 0)):
+                setattr(widget, "btn_%s_%s" % (part, state), ("scroll", column, row, 24, 24))
+        widget.scrollbar_offset = 4
+        widget.MakeScrollbar()
         self.selected = -1
 
     def fill(self):

@@ -59,14 +59,27 @@ wait_for 5 pixel_near 104 712 $arrow 12 || fail "no arrow cursor away from the b
 wait_for 5 pixel_near 420 305 $button || fail "Play stays lit: $(pixel 420 305)"
 
 # The player screen: type a name into the edit field, Enter creates the profile; the list
-# shows it selected and the menu greets the player through its key text.
+# shows it selected. A second player is made, the first selected again and the second
+# deleted; the menu greets the first through its key text.
 click 512 375
 wait_for 10 pixel_near 250 250 $panel 12 || fail "the player screen did not open: $(pixel 250 250)"
 xdotool type --delay 60 "Ada"
 xdotool key Return
 wait_for 10 logged "player created: Ada" || fail "Enter in the name field did not create the player"
 wait_for 5 pixel_near 270 274 244 194 122 30 || fail "the list does not show the new player selected: $(pixel 270 274)"
+# A second player, then the first chosen again on the list, and the second deleted.
+xdotool type --delay 60 "Bob"
+xdotool key Return
+wait_for 10 logged "player created: Bob" || fail "the second player was not created"
+click 300 273
+wait_for 5 pixel_near 270 274 244 194 122 30 || fail "a click on the first line did not select it: $(pixel 270 274)"
+click 682 285
+wait_for 10 logged "player selected: Ada" || fail "Select did not make the first player current"
 shot && keep players
+click 300 292
+wait_for 5 pixel_near 270 293 244 194 122 30 || fail "a click on the second line did not select it: $(pixel 270 293)"
+click 682 355
+wait_for 10 logged "player deleted" || fail "Delete did not delete the second player"
 click 512 585
 wait_for 10 pixel_near 420 515 $button || fail "Back did not bring the menu back: $(pixel 420 515)"
 crop 312 190 400 40 "$work/ada.png"
