@@ -39,6 +39,8 @@ to_menu() {
     wait_for 30 pixel_near 20 20 20 26 60 || fail "the splash's first page never showed: $(pixel 20 20)"
     click 512 700
     wait_for 10 pixel_near 20 20 42 20 8 || fail "a click did not bring the second page: $(pixel 20 20)"
+    # It slides in from the left, the mouse locked out until it is there.
+    wait_for 10 pixel_near 1000 20 42 20 8 || fail "the second page did not slide in: $(pixel 1000 20)"
     click 512 700
     wait_for 30 logged "level menu ready" || fail "the menu never loaded"
     wait_for 10 menu_shown "$1" || fail "the menu's buttons did not slide in"

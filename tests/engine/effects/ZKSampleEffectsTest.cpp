@@ -79,4 +79,19 @@ TEST_F(ZKSampleEffectsTest, SlideStartsOneWidthToTheLeftAndArrives)
     EXPECT_TRUE(mDiagnostics.empty()) << mDiagnostics;
 }
 
+TEST_F(ZKSampleEffectsTest, TitlePageSlidesInStaysAndHidesItself)
+{
+    ZKCandyWidget widget(nullptr);
+    Load(widget, "splash_slide");
+    widget.Show();
+    EXPECT_TRUE(widget.mVisible);
+    EXPECT_EQ(widget.mOffset.x, -300);
+    Steps(widget, 61);
+    EXPECT_EQ(widget.mOffset.x, 0);
+    EXPECT_EQ(widget.mAlpha, 1.0f);
+    Steps(widget, 340);
+    EXPECT_FALSE(widget.mVisible);
+    EXPECT_TRUE(mDiagnostics.empty()) << mDiagnostics;
+}
+
 } // namespace
