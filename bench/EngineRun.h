@@ -40,6 +40,15 @@ public:
     ThrowAwayHome(const ThrowAwayHome&) = delete;
     ThrowAwayHome& operator=(const ThrowAwayHome&) = delete;
     bool Made() const { return !mPath.empty(); }
+    // A player's file that asks for a window, as the end-to-end tests write it; without one a
+    // first start fills the screen.
+    bool WriteWindowedPlayerFile() const
+    {
+        const std::string command = std::string("/usr/bin/python3.11 '") + ZK_SOURCE_DIR +
+                                    "/tests/e2e/support/windowed_pref.py' '" + mPath +
+                                    "/data/Tarnwick Games/Orvelle JUX/pref.dat'";
+        return std::system(command.c_str()) == 0;
+    }
 
 private:
     std::string mPath;

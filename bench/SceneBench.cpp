@@ -91,6 +91,8 @@ public:
         else
             mHeadless.Present(screen);
     }
+    // Frames are timed back to back, not at the display's pace.
+    int64_t FrameIntervalUs() const override { return 0; }
     int64_t NowUs() override { return mHeadless.NowUs(); }
     void WaitUntilUs(int64_t wakeUs) override { mHeadless.WaitUntilUs(wakeUs); }
 
@@ -272,6 +274,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder for the application's files\n");
         return 1;
     }
+    // A first start opens the full screen; the scenes are timed in a 1024x768 window.
+    if (!home.WriteWindowedPlayerFile()) {
+        std::fprintf(stderr, "the player's file asking for a window could not be written\n");
+        return 1;
+    }
     int status = 0;
     {
         ZKEngine3 app;
@@ -287,8 +294,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the scene pictures are missing beside the program\n");
             status = 1;
         } else {
-            // A first start opens the full screen; the scenes are timed in a 1024x768 window.
-            app.SwitchScreenMode(true);
             Register(&pixman, window && screen->HasWindow());
             benchmark::RunSpecifiedBenchmarks();
         }

@@ -24,4 +24,4 @@ while [ ! -s "$work/display" ]; do
     sleep 0.1
 done
 DISPLAY=":$(cat "$work/display")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    taskset -c "${ZK_BENCH_CPU:-2}" "$program" "$@"
+    ${ZK_BENCH_WRAP:-} taskset -c "${ZK_BENCH_CPU:-2}" "$program" "$@"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace Sexy {
 
@@ -38,9 +39,11 @@ private:
 
 // A view of part of an image's pixels for one transformed draw: the transform
 // is the draw's own, so several threads can draw the same image at once.
-pixman_image_t* WrapBits(MemoryImage& image, const Rect& part)
+pixman_image_t* WrapBits(const MemoryImage& image, const Rect& part)
 {
-    uint32_t* bits = image.GetBits() + static_cast<size_t>(part.mY) * image.GetWidth() + part.mX;
+    // pixman takes the pixels writable; a source view is only read.
+    uint32_t* bits = const_cast<uint32_t*>(image.GetBits()) +
+                     static_cast<size_t>(part.mY) * image.GetWidth() + part.mX;
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, part.mWidth, part.mHeight, bits,
                                     image.GetStride());
 }
@@ -204,13 +207,23 @@ void CompositeThrough(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask,
 
 } // namespace
 
-void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask) const
+void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask,
+                     bool opaqueSource) const
 {
     MemoryImage* dest = mDestination ? mDestination->AsMemoryImage() : nullptr;
-    pixman_image_t* destView = dest ? dest->PixmanView() : nullptr;
-    if (!destView || box.IsEmpty())
+    if (!dest || box.IsEmpty())
         return;
-    const pixman_op_t op = mDrawMode == DRAWMODE_ADDITIVE ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    // Opaque pixels drawn plainly replace what is under them: a copy, the same
+    // pixels as blending them. One that replaces every pixel of the image makes
+    // a clear put off before it unneeded.
+    const bool copy = opaqueSource && !colourMask && mDrawMode == DRAWMODE_NORMAL && !mMaskImage;
+    if (copy && box == Rect(0, 0, dest->GetWidth(), dest->GetHeight()))
+        dest->mClearPending = false;
+    pixman_image_t* destView = dest->PixmanView();
+    if (!destView)
+        return;
+    const pixman_op_t op = copy ? PIXMAN_OP_SRC
+                                : mDrawMode == DRAWMODE_ADDITIVE ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     auto* src = static_cast<pixman_image_t*>(source);
     auto* colour = static_cast<pixman_image_t*>(colourMask);
 
@@ -249,7 +262,7 @@ void Graphics::FillRect(const Rect& rect)
     if (box.IsEmpty())
         return;
     PixmanRef solid(SolidFill(mColor.ToPremultiplied()));
-    Blend(solid.get(), 0, 0, box, nullptr);
+    Blend(solid.get(), 0, 0, box, nullptr, mColor.mAlpha == 255);
 }
 
 void Graphics::DrawRect(const Rect& rect)
@@ -347,7 +360,7 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
     Rect srcRect = requestedSrc;
     int shiftX = 0;
     int shiftY = 0;
-    if (!src || !src->GetBits() || !ClampSource(*src, srcRect, shiftX, shiftY))
+    if (!src || !std::as_const(*src).GetBits() || !ClampSource(*src, srcRect, shiftX, shiftY))
         return;
     // Colourizing with white at full alpha changes nothing: no mask at all. With
     // alpha 0 nothing shows, in either draw mode (faded-out particles).
@@ -389,7 +402,7 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
         const int ox = static_cast<int>(std::round(m.m02));
         const int oy = static_cast<int>(std::round(m.m12));
         Blend(src->PixmanView(), srcRect.mX + box.mX - ox, srcRect.mY + box.mY - oy, box,
-              colour.get());
+              colour.get(), src->IsOpaque());
         return;
     }
     // A view of just the source rectangle, so that bilinear sampling at its edges
@@ -397,7 +410,8 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
     PixmanRef view(WrapBits(*src, srcRect));
     if (!view.get() || !SetTransform(view.get(), m))
         return;
-    Blend(view.get(), box.mX, box.mY, box, colour.get());
+    // Filtered edges blend with transparency: never a copy.
+    Blend(view.get(), box.mX, box.mY, box, colour.get(), false);
 }
 
 void Graphics::DrawString(const std::u16string& text, int x, int y)

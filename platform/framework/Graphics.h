@@ -110,8 +110,10 @@ private:
     struct TextLine;
     // Blends the pixman source (sampled at srcX, srcY for the box's corner)
     // over box (absolute, already clipped), through the colour mask and the
-    // Graphics' mask when set.
-    void Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask) const;
+    // Graphics' mask when set. opaqueSource: every source pixel the box takes
+    // is opaque, so a plain draw in normal mode is a copy.
+    void Blend(void* source, int srcX, int srcY, const Rect& box, void* colourMask,
+               bool opaqueSource) const;
     void DrawImageTransformed(Image* image, const Rect& srcRect, const Matrix3& toDest) const;
     Rect ClipBox(const Rect& box) const;
     void LayoutWordWrapped(int width, const std::u16string& text, int lineSpacing,

@@ -55,18 +55,23 @@ bool SizeAllowed(long long width, long long height)
            width * height <= ImageLoader::kMaxPixels;
 }
 
+// Premultiplies the decoded pixels and notes whether all of them are opaque, so
+// that the picture is copied, not blended, where it is drawn plainly.
 void Premultiply(MemoryImage& image)
 {
     uint32_t* bits = image.GetBits();
     const size_t count = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    bool opaque = true;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t p = bits[i];
         const uint32_t a = p >> 24;
         if (a == 255)
             continue;
+        opaque = false;
         auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
         bits[i] = a << 24 | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
     }
+    image.SetOpaque(opaque);
 }
 
 bool IsPng(const std::vector<uint8_t>& b)
@@ -380,6 +385,8 @@ MemoryImage* DecodeJpeg(const std::vector<uint8_t>& bytes, const std::string& na
         Fail(name, error.message);
         return nullptr;
     }
+    // The decoder writes alpha 255 everywhere; this only notes that the picture is opaque.
+    Premultiply(*image);
     return image.release();
 }
 

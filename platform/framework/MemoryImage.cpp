@@ -28,6 +28,8 @@ void MemoryImage::Create(int width, int height)
     ReleaseView();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
+    mOpaque = false;
+    mClearPending = false;
     mBits.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), 0u);
     if (mBits.empty())
         return;
@@ -39,13 +41,56 @@ void MemoryImage::Create(int width, int height)
         pixman_image_composite32(PIXMAN_OP_DST, mView, nullptr, mView, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
+namespace {
+
+// pixman's fill is vectorised; a plain loop over the pixels is not, at our optimisation level.
+void Fill(std::vector<uint32_t>& bits, int width, int height, uint32_t premultipliedArgb)
+{
+    if (!bits.empty() &&
+        !pixman_fill(bits.data(), width, 32, 0, 0, width, height, premultipliedArgb))
+        std::fill(bits.begin(), bits.end(), premultipliedArgb);
+}
+
+} // namespace
+
 void MemoryImage::Clear(uint32_t premultipliedArgb)
 {
-    std::fill(mBits.begin(), mBits.end(), premultipliedArgb);
+    mClearPending = false;
+    Fill(mBits, mWidth, mHeight, premultipliedArgb);
+    SetOpaque(premultipliedArgb >> 24 == 0xFF);
+}
+
+void MemoryImage::ClearBeforeNextDraw(uint32_t premultipliedArgb)
+{
+    mClearPending = !mBits.empty();
+    mPendingClearColour = premultipliedArgb;
+    SetOpaque(premultipliedArgb >> 24 == 0xFF);
+}
+
+void MemoryImage::ApplyPendingClear() const
+{
+    if (!mClearPending)
+        return;
+    mClearPending = false;
+    Fill(mBits, mWidth, mHeight, mPendingClearColour);
+}
+
+uint32_t* MemoryImage::GetBits()
+{
+    ApplyPendingClear();
+    mOpaque = false;
+    return mBits.empty() ? nullptr : mBits.data();
+}
+
+const uint32_t* MemoryImage::GetBits() const
+{
+    ApplyPendingClear();
+    return mBits.empty() ? nullptr : mBits.data();
 }
 
 uint32_t MemoryImage::GetPixel(int x, int y) const
 {
+    ApplyPendingClear();
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return 0;
     return mBits[static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)];

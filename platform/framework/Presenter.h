@@ -45,6 +45,11 @@ public:
     // once the display has taken it.
     virtual void Present(const MemoryImage& screen) = 0;
 
+    // The shortest time between two drawn frames worth showing (the display's refresh), or 0
+    // when every frame should be drawn. The loop draws no more often than this, so a display
+    // whose presentation does not wait for the refresh is not sent frames it never shows.
+    virtual int64_t FrameIntervalUs() const { return 0; }
+
     // The loop's clock in microseconds, and a wait until a point of it.
     virtual int64_t NowUs() = 0;
     virtual void WaitUntilUs(int64_t wakeUs) = 0;

@@ -118,11 +118,28 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
         *updated = true;
 
     DoUpdateFramesF(1.0f);
-    if (!mLoadingThrottle.load() || now >= mNextThrottledDrawUs) {
+    const bool throttled = mLoadingThrottle.load() && now < mNextThrottledDrawUs;
+    if (!throttled && now >= mNextDrawUs) {
         DrawFrame();
         mNextThrottledDrawUs = now + kThrottledDrawIntervalUs;
+        ScheduleNextDraw(now);
     }
     return !mShutdown.load();
+}
+
+void SexyAppBase::ScheduleNextDraw(int64_t now)
+{
+    // The next frame is due one display refresh after this one was due, so that the frames
+    // keep the display's pace on average although update steps come at their own; after a
+    // stall the pace starts again from now.
+    const int64_t interval = mPresenter->FrameIntervalUs();
+    if (interval <= 0) {
+        mNextDrawUs = now;
+        return;
+    }
+    mNextDrawUs += interval;
+    if (mNextDrawUs <= now)
+        mNextDrawUs = now + interval;
 }
 
 void SexyAppBase::UpdateFrames()
@@ -302,7 +319,8 @@ void SexyAppBase::CheckLoadingFinished()
 
 void SexyAppBase::DrawFrame()
 {
-    mScreenImage->Clear(kOpaqueBlack);
+    // Most frames start with a full-screen picture, which makes the clear unneeded.
+    mScreenImage->ClearBeforeNextDraw(kOpaqueBlack);
     Graphics g(mScreenImage.get());
     mWidgetManager->DrawScreen(&g);
     mCursorState.Draw(g, mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);

@@ -150,6 +150,8 @@ private:
     void UpdateStep();
     void CheckLoadingFinished();
     void DrawFrame();
+    // When the next frame may be drawn: no more often than the screen shows frames.
+    void ScheduleNextDraw(int64_t now);
     void JoinLoadingThread();
 
     void ApplySystemPointer();
@@ -169,6 +171,7 @@ private:
     int64_t mNextUpdateUs = 0;
     bool mClockStarted = false;
     int64_t mNextThrottledDrawUs = 0;
+    int64_t mNextDrawUs = 0;
 
     std::string mClipboard;
 

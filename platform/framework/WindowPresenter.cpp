@@ -4,12 +4,20 @@
 #include "platform/os/DebugOutput.h"
 
 #include <SDL.h>
+#include <pixman.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace Sexy {
 
 namespace {
+
+constexpr int64_t kDefaultRefreshHz = 60;
+constexpr unsigned kGlRenderer = 0x1F01;
 
 void ReportSdlError(const char* what)
 {
@@ -21,7 +29,67 @@ Uint32 FullscreenFlag(bool windowed)
     return windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+// A graphics device the process may open: without one no renderer can be in hardware, and
+// creating an OpenGL renderer only to find a software rasterizer behind it costs a quarter of a
+// second of start-up.
+bool HasGraphicsDevice()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
+        return false;
+    if (access("/dev/nvidiactl", R_OK | W_OK) == 0)
+        return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+            access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Window surfaces whose pixels are laid out as the frame's: 32 bits, blue in the low byte.
+bool SameLayoutAsFrame(const SDL_Surface& surface)
+{
+    return surface.format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+int64_t RefreshIntervalUs(SDL_Window* window)
+{
+    SDL_DisplayMode mode;
+    const int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : int(kDefaultRefreshHz);
+    return 1000000 / hz;
+}
+
 } // namespace
+
+Rect WindowPresenter::LetterboxRect(int windowW, int windowH, int frameW, int frameH)
+{
+    if (windowW <= 0 || windowH <= 0 || frameW <= 0 || frameH <= 0)
+        return Rect();
+    // The larger side that fits, in integers: frameW / frameH kept as closely as pixels allow.
+    int width = windowW;
+    int height = static_cast<int>(static_cast<int64_t>(windowW) * frameH / frameW);
+    if (height > windowH) {
+        height = windowH;
+        width = static_cast<int>(static_cast<int64_t>(windowH) * frameW / frameH);
+    }
+    return Rect((windowW - width) / 2, (windowH - height) / 2, width, height);
+}
+
+bool WindowPresenter::IsSoftwareRasterizer(const std::string& glRenderer)
+{
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.find(software) != std::string::npos)
+            return true;
+    return false;
+}
 
 WindowPresenter::WindowPresenter()
     : mEpoch(std::chrono::steady_clock::now())
@@ -52,7 +120,22 @@ bool WindowPresenter::Open(const PresenterConfig& config)
         Close();
         return false;
     }
-    if (!CreateRenderer(config)) {
+    mFrameIntervalUs = RefreshIntervalUs(mWindow);
+    // A renderer named by the player is used whatever it is; otherwise only one in hardware.
+    const bool rendererAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (rendererAsked || HasGraphicsDevice()) {
+        if (CreateRenderer(config) && !rendererAsked && RendererIsSoftware())
+            DestroyRenderer();
+        else if (!mRenderer && rendererAsked)
+            zk::os::DebugOutput("The renderer asked for is not there; frames go to the window surface\n");
+    }
+    // SDL would put a renderer behind the window surface on some systems (the OpenGL one on
+    // X11): on this path that is the very cost being left out. A setting in SDL's environment
+    // variable still wins.
+    if (!mRenderer)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!mRenderer && !SDL_GetWindowSurface(mWindow)) {
+        ReportSdlError("No surface for the window");
         Close();
         return false;
     }
@@ -65,9 +148,7 @@ bool WindowPresenter::CreateRenderer(const PresenterConfig& config)
     // Scaling the frame to a larger window looks better filtered.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const Uint32 vsync = config.mVSync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!mRenderer)
-        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+    mRenderer = SDL_CreateRenderer(mWindow, -1, vsync);
     if (!mRenderer) {
         ReportSdlError("No renderer for the window");
         return false;
@@ -85,16 +166,35 @@ bool WindowPresenter::CreateRenderer(const PresenterConfig& config)
     return true;
 }
 
-void WindowPresenter::Close()
+bool WindowPresenter::RendererIsSoftware() const
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(mRenderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The OpenGL renderers leave their context current: ask it who draws.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    return name != nullptr && IsSoftwareRasterizer(reinterpret_cast<const char*>(name));
+}
+
+void WindowPresenter::DestroyRenderer()
 {
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     if (mRenderer)
         SDL_DestroyRenderer(mRenderer);
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
     mTexture = nullptr;
     mRenderer = nullptr;
+}
+
+void WindowPresenter::Close()
+{
+    DestroyRenderer();
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
     if (mVideoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -128,19 +228,112 @@ void WindowPresenter::PollInput(std::vector<InputEvent>& events)
     if (!mVideoStarted)
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
+        const size_t first = events.size();
         mTranslator.Translate(event, events);
+        for (size_t i = first; i < events.size(); ++i)
+            MapMouse(events[i]);
+    }
+}
+
+void WindowPresenter::MapMouse(InputEvent& event) const
+{
+    // A renderer's logical size maps the mouse itself; the window surface leaves it to us.
+    if (mRenderer || mShownRect.IsEmpty())
+        return;
+    if (event.mType != InputEvent::MOUSE_MOVE && event.mType != InputEvent::MOUSE_DOWN &&
+        event.mType != InputEvent::MOUSE_UP)
+        return;
+    auto map = [](int v, int origin, int shown, int size) {
+        const int64_t offset = int64_t(v) - origin;
+        const int64_t scaled = offset * size;
+        // Rounded down, also left of or above the frame.
+        return static_cast<int>(scaled >= 0 ? scaled / shown : -((-scaled + shown - 1) / shown));
+    };
+    event.mX = map(event.mX, mShownRect.mX, mShownRect.mWidth, mWidth);
+    event.mY = map(event.mY, mShownRect.mY, mShownRect.mHeight, mHeight);
 }
 
 void WindowPresenter::Present(const MemoryImage& screen)
 {
-    if (!mTexture || screen.GetWidth() != mWidth || screen.GetHeight() != mHeight || !screen.GetBits())
+    if (!mWindow || screen.GetWidth() != mWidth || screen.GetHeight() != mHeight || !screen.GetBits())
         return;
+    if (!mRenderer) {
+        PresentToSurface(screen);
+        return;
+    }
     SDL_UpdateTexture(mTexture, nullptr, screen.GetBits(), screen.GetStride());
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
     SDL_RenderPresent(mRenderer);
+}
+
+void WindowPresenter::PresentToSurface(const MemoryImage& screen)
+{
+    // Asked for every frame: a resize or a change of mode replaces the surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+    if (!surface)
+        return;
+    const Rect shown = LetterboxRect(surface->w, surface->h, mWidth, mHeight);
+    if (shown.IsEmpty())
+        return;
+    mShownRect = shown;
+    const bool exact = shown.mWidth == mWidth && shown.mHeight == mHeight;
+    if (!exact) {
+        // The bars beside or above and below the frame.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, surface->w, shown.mY},
+                                  {0, shown.mY + shown.mHeight, surface->w, surface->h - shown.mY - shown.mHeight},
+                                  {0, shown.mY, shown.mX, shown.mHeight},
+                                  {shown.mX + shown.mWidth, shown.mY, surface->w - shown.mX - shown.mWidth, shown.mHeight}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0)
+                SDL_FillRect(surface, &bar, black);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    const auto* from = reinterpret_cast<const uint8_t*>(screen.GetBits());
+    if (SameLayoutAsFrame(*surface) && exact) {
+        auto* to = static_cast<uint8_t*>(surface->pixels) + shown.mY * surface->pitch + shown.mX * 4;
+        for (int y = 0; y < mHeight; ++y)
+            std::memcpy(to + y * surface->pitch, from + y * screen.GetStride(), size_t(mWidth) * 4);
+    } else if (SameLayoutAsFrame(*surface)) {
+        // Scaled and filtered by the compositor, straight into the surface.
+        pixman_image_t* source = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, mWidth, mHeight, const_cast<uint32_t*>(screen.GetBits()), screen.GetStride());
+        pixman_image_t* target = pixman_image_create_bits(
+            PIXMAN_x8r8g8b8, surface->w, surface->h, static_cast<uint32_t*>(surface->pixels), surface->pitch);
+        if (source && target) {
+            pixman_transform_t scale;
+            pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(mWidth) / shown.mWidth),
+                                        pixman_double_to_fixed(double(mHeight) / shown.mHeight));
+            pixman_image_set_transform(source, &scale);
+            pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, shown.mX,
+                                     shown.mY, shown.mWidth, shown.mHeight);
+        }
+        if (source)
+            pixman_image_unref(source);
+        if (target)
+            pixman_image_unref(target);
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (!SameLayoutAsFrame(*surface)) {
+        // Any other layout: SDL converts while it copies.
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(screen.GetBits()), mWidth, mHeight, 32, screen.GetStride(),
+            SDL_PIXELFORMAT_ARGB8888);
+        if (frame) {
+            SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+            SDL_Rect target = {shown.mX, shown.mY, shown.mWidth, shown.mHeight};
+            SDL_BlitScaled(frame, nullptr, surface, &target);
+            SDL_FreeSurface(frame);
+        }
+    }
+    SDL_UpdateWindowSurface(mWindow);
 }
 
 int64_t WindowPresenter::NowUs()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/framework/Presenter.h"
+#include "platform/framework/Rect.h"
 #include "platform/framework/SdlInputTranslator.h"
 
 #include <chrono>
+#include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -11,9 +13,16 @@ struct SDL_Texture;
 
 namespace Sexy {
 
-// The real screen: an SDL window showing the application's screen image as one streaming
-// texture, scaled with letterboxing to the window or the full screen, optionally paced by
-// the display's vertical refresh. Its clock is the steady clock.
+// The real screen: an SDL window showing the application's screen image scaled with
+// letterboxing to the window or the full screen. Its clock is the steady clock.
+//
+// How frames reach the window depends on the machine. With a hardware renderer the frame is
+// one streaming texture, optionally paced by the display's vertical refresh. Without one (SDL
+// offers only its software renderer, or OpenGL runs on a software rasterizer) the frame is
+// copied straight into the window's surface, which costs one copy where a renderer costs
+// several and starts without creating a renderer at all. SDL's own overrides decide first:
+// SDL_RENDER_DRIVER names the renderer to use (the texture path), SDL_FRAMEBUFFER_ACCELERATION
+// what stands behind the window surface.
 class WindowPresenter : public Presenter {
 public:
     WindowPresenter();
@@ -29,12 +38,26 @@ public:
 
     void PollInput(std::vector<InputEvent>& events) override;
     void Present(const MemoryImage& screen) override;
+    int64_t FrameIntervalUs() const override { return mFrameIntervalUs; }
 
     int64_t NowUs() override;
     void WaitUntilUs(int64_t wakeUs) override;
 
+    // Frames go to the window's surface rather than through a renderer.
+    bool PresentsToWindowSurface() const { return IsOpen() && mRenderer == nullptr; }
+
+    // Where a frame of frameW x frameH lands in a window of windowW x windowH: as large as fits,
+    // its shape kept, centred.
+    static Rect LetterboxRect(int windowW, int windowH, int frameW, int frameH);
+    // OpenGL renderer names of the software rasterizers (llvmpipe, softpipe, swrast and the like).
+    static bool IsSoftwareRasterizer(const std::string& glRenderer);
+
 private:
     bool CreateRenderer(const PresenterConfig& config);
+    bool RendererIsSoftware() const;
+    void DestroyRenderer();
+    void PresentToSurface(const MemoryImage& screen);
+    void MapMouse(InputEvent& event) const;
 
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
@@ -42,6 +65,9 @@ private:
     bool mVideoStarted = false;
     int mWidth = 0;
     int mHeight = 0;
+    int64_t mFrameIntervalUs = 0;
+    // Where the last frame went in the window's surface, for mapping the mouse back.
+    Rect mShownRect;
     SdlInputTranslator mTranslator;
     std::chrono::steady_clock::time_point mEpoch;
 };
