@@ -15,7 +15,8 @@
 // the path it picks for the machine. Beside them in the same run: copying one frame (memcpy)
 // and pixman alone compositing the same pixels into a frame. One scene alone:
 //   SceneBench --benchmark_filter=S3
-// bench/run_scenes.sh starts a private Xvfb and runs the program on one processor.
+// bench/run_xvfb.sh starts a private Xvfb and runs the program on one processor:
+//   bench/run_xvfb.sh build/bench_scenes/SceneBench --benchmark_filter=S3
 //
 // The program is built into its own folder with copies of the sample's packs, the scene module
 // as prog.dat and the scenes' pictures under img/.
