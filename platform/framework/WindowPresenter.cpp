@@ -239,19 +239,26 @@ void WindowPresenter::PollInput(std::vector<InputEvent>& events)
 void WindowPresenter::MapMouse(InputEvent& event) const
 {
     // A renderer's logical size maps the mouse itself; the window surface leaves it to us.
-    if (mRenderer || mShownRect.IsEmpty())
+    if (mRenderer)
         return;
     if (event.mType != InputEvent::MOUSE_MOVE && event.mType != InputEvent::MOUSE_DOWN &&
         event.mType != InputEvent::MOUSE_UP)
         return;
-    auto map = [](int v, int origin, int shown, int size) {
-        const int64_t offset = int64_t(v) - origin;
-        const int64_t scaled = offset * size;
-        // Rounded down, also left of or above the frame.
-        return static_cast<int>(scaled >= 0 ? scaled / shown : -((-scaled + shown - 1) / shown));
+    WindowToFrame(mShownRect, mWidth, mHeight, event.mX, event.mY);
+}
+
+void WindowPresenter::WindowToFrame(const Rect& shown, int frameW, int frameH, int& x, int& y)
+{
+    if (shown.IsEmpty())
+        return;
+    // The frame pixel under the window pixel's centre, rounded down also left of or above it.
+    auto map = [](int v, int origin, int extent, int size) {
+        const int64_t scaled = (2 * (int64_t(v) - origin) + 1) * size;
+        const int64_t twice = 2 * int64_t(extent);
+        return static_cast<int>(scaled >= 0 ? scaled / twice : -((-scaled + twice - 1) / twice));
     };
-    event.mX = map(event.mX, mShownRect.mX, mShownRect.mWidth, mWidth);
-    event.mY = map(event.mY, mShownRect.mY, mShownRect.mHeight, mHeight);
+    x = map(x, shown.mX, shown.mWidth, frameW);
+    y = map(y, shown.mY, shown.mHeight, frameH);
 }
 
 void WindowPresenter::Present(const MemoryImage& screen)

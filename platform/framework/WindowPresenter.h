@@ -49,6 +49,9 @@ public:
     // Where a frame of frameW x frameH lands in a window of windowW x windowH: as large as fits,
     // its shape kept, centred.
     static Rect LetterboxRect(int windowW, int windowH, int frameW, int frameH);
+    // A window point (x, y) as a point of the frame shown in the shown rectangle; left as it is
+    // while no frame was shown.
+    static void WindowToFrame(const Rect& shown, int frameW, int frameH, int& x, int& y);
     // OpenGL renderer names of the software rasterizers (llvmpipe, softpipe, swrast and the like).
     static bool IsSoftwareRasterizer(const std::string& glRenderer);
 

@@ -359,3 +359,75 @@ TEST_F(AppLoopTest, ALoopWithoutAScreenStillRuns)
 }
 
 } // namespace
+
+namespace {
+
+// A screen that shows at most one frame per refresh without waiting for it, as a window
+// without vertical sync does.
+class UnpacedPresenter : public HeadlessPresenter {
+public:
+    UnpacedPresenter() : HeadlessPresenter(0) {}
+    int64_t FrameIntervalUs() const override { return 16667; }
+};
+
+// Draws a picture at a place, and a half-transparent square over it.
+class PictureWidget : public Widget {
+public:
+    void Draw(Graphics* g) override
+    {
+        g->DrawImage(mPicture, mPictureX, 0);
+        g->SetColor(Color(0, 0, 255, 128));
+        g->FillRect(40, 40, 16, 16);
+    }
+
+    Image* mPicture = nullptr;
+    int mPictureX = 0;
+};
+
+} // namespace
+
+TEST_F(AppLoopTest, DrawsNoMoreOftenThanTheScreenRefreshesWhenPresentingDoesNotWait)
+{
+    CountingApp app;
+    auto presenter = std::make_unique<UnpacedPresenter>();
+    HeadlessPresenter* screen = presenter.get();
+    app.mPresenter = screen;
+    app.SetPresenter(std::move(presenter));
+    app.Init();
+    app.RunFor(10 * kSecondUs);
+    // Every update still runs, and the script's frame step with each pass that updated.
+    EXPECT_NEAR(app.mUpdateCount, 1000, 2);
+    EXPECT_EQ(app.mFrameSteps, app.mUpdateCount);
+    // 60 frames a second on average, although update steps come every 10 ms.
+    EXPECT_NEAR(screen->GetPresentCount(), 600, 2);
+}
+
+TEST_F(AppLoopTest, AFrameStartingWithAnOpaquePictureShowsWhatAClearedAndBlendedFrameShows)
+{
+    // The picture covers the screen (the clear is skipped), or leaves a column of it (the clear
+    // must show there); each frame is compared with the same picture not known to be opaque.
+    MemoryImage opaque(320, 240), unknown(320, 240);
+    for (int i = 0; i < 320 * 240; ++i)
+        opaque.GetBits()[i] = unknown.GetBits()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    opaque.SetOpaque(true);
+    for (const int pictureX : {0, 1}) {
+        SCOPED_TRACE("picture at x " + std::to_string(pictureX));
+        std::vector<uint32_t> frames[2];
+        for (int known = 0; known < 2; ++known) {
+            CountingApp app;
+            app.Init();
+            PictureWidget widget;
+            widget.mPicture = known ? &opaque : &unknown;
+            widget.mPictureX = pictureX;
+            widget.Resize(0, 0, 320, 240);
+            app.mWidgetManager->AddWidget(&widget);
+            app.RunFor(kSecondUs / 10);
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 320; ++x)
+                    frames[known].push_back(app.mPresenter->GetLastFramePixel(x, y));
+            app.mWidgetManager->RemoveWidget(&widget);
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+        EXPECT_EQ(frames[1][0], pictureX == 0 ? opaque.GetPixel(0, 0) : 0xFF000000u);
+    }
+}

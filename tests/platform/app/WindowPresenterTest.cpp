@@ -48,3 +48,113 @@ TEST(WindowPresenter, OpensShowsFramesSwitchesModeAndCloses)
 }
 
 } // namespace
+
+namespace {
+
+PresenterConfig ScreenConfig(int width, int height, bool windowed)
+{
+    PresenterConfig config;
+    config.mWidth = width;
+    config.mHeight = height;
+    config.mWindowed = windowed;
+    return config;
+}
+
+TEST(WindowPresenter, WithoutAHardwareRendererFramesGoToTheWindowSurfaceAtAnyShape)
+{
+    // The dummy driver has no graphics device: no renderer is even tried. Frames of the
+    // window's size are copied, others scaled into the full screen with bars.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("SDL_RENDER_DRIVER");
+    struct Case {
+        int width, height;
+        bool windowed;
+    };
+    for (const Case& c : {Case{1024, 768, true}, Case{640, 480, false}, Case{800, 400, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        WindowPresenter presenter;
+        ASSERT_TRUE(presenter.Open(ScreenConfig(c.width, c.height, c.windowed)));
+        EXPECT_TRUE(presenter.PresentsToWindowSurface());
+        EXPECT_GT(presenter.FrameIntervalUs(), 0);
+        MemoryImage screen(c.width, c.height);
+        screen.Clear(0xFF336699);
+        presenter.Present(screen);
+        presenter.Present(screen);
+        presenter.Close();
+        EXPECT_FALSE(presenter.PresentsToWindowSurface());
+    }
+}
+
+TEST(WindowPresenter, ARendererNamedInSdlsEnvironmentIsUsedWhateverItIs)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    WindowPresenter presenter;
+    ASSERT_TRUE(presenter.Open(ScreenConfig(320, 240, true)));
+    EXPECT_FALSE(presenter.PresentsToWindowSurface());
+    MemoryImage screen(320, 240);
+    presenter.Present(screen);
+    presenter.Close();
+    unsetenv("SDL_RENDER_DRIVER");
+}
+
+TEST(WindowPresenter, LetterboxKeepsTheFrameShapeCentredAndMapsTheMouseBack)
+{
+    // first and last: the frame pixels under the shown rectangle's first and last pixel.
+    struct Case {
+        int windowW, windowH;
+        Rect shown;
+        int first, lastX, lastY;
+    };
+    const Case cases[] = {
+        {1024, 768, Rect(0, 0, 1024, 768), 0, 1023, 767},    // the window's own size
+        {1280, 1024, Rect(0, 32, 1280, 960), 0, 1023, 767},  // bars above and below
+        {1920, 1080, Rect(240, 0, 1440, 1080), 0, 1023, 767}, // bars beside
+        {512, 384, Rect(0, 0, 512, 384), 1, 1023, 767},      // half the size
+        {0, 768, Rect(), 0, 0, 0},                           // no window to show in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        const Rect shown = WindowPresenter::LetterboxRect(c.windowW, c.windowH, 1024, 768);
+        EXPECT_EQ(shown, c.shown);
+        if (shown.IsEmpty())
+            continue;
+        int x = shown.mX, y = shown.mY;
+        WindowPresenter::WindowToFrame(shown, 1024, 768, x, y);
+        EXPECT_EQ(x, c.first);
+        EXPECT_EQ(y, c.first);
+        x = shown.mX + shown.mWidth - 1;
+        y = shown.mY + shown.mHeight - 1;
+        WindowPresenter::WindowToFrame(shown, 1024, 768, x, y);
+        EXPECT_EQ(x, c.lastX);
+        EXPECT_EQ(y, c.lastY);
+        // A point in a bar lies outside the frame.
+        if (shown.mY > 0) {
+            x = 0;
+            y = 0;
+            WindowPresenter::WindowToFrame(shown, 1024, 768, x, y);
+            EXPECT_LT(y, 0);
+        }
+    }
+}
+
+TEST(WindowPresenter, SoftwareRasterizersAreToldFromHardware)
+{
+    struct Case {
+        const char* name;
+        bool software;
+    };
+    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                          {"softpipe", true},
+                          {"Mesa X11 swrast", true},
+                          {"Software Rasterizer", true},
+                          {"Google SwiftShader", true},
+                          {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                          {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+                          {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+                          {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowPresenter::IsSoftwareRasterizer(c.name), c.software) << c.name;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using Sexy::Color;
@@ -328,4 +329,112 @@ TEST(GraphicsImage, NullAndEmptyImagesDrawNothing)
     g.DrawImage(&empty, 0, 0);
     g.DrawImageMatrix(&empty, Matrix3(0, 0, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ(dest.GetPixel(1, 1), 0xFF123456u);
+}
+
+namespace {
+
+// A picture whose pixels are all opaque, busy enough that any slip shows.
+void MakeOpaquePicture(MemoryImage& picture, int width, int height)
+{
+    picture.Create(width, height);
+    uint32_t* bits = picture.GetBits();
+    for (int i = 0; i < width * height; ++i)
+        bits[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    picture.SetOpaque(true);
+}
+
+// The same pixels, not known to be opaque: drawn by blending.
+void CopyUnknown(const MemoryImage& from, MemoryImage& to)
+{
+    to.Create(from.GetWidth(), from.GetHeight());
+    std::copy(from.GetBits(), from.GetBits() + from.GetWidth() * from.GetHeight(), to.GetBits());
+    ASSERT_FALSE(to.IsOpaque());
+}
+
+} // namespace
+
+TEST(GraphicsOpaqueCopy, GivesExactlyThePixelsOfABlendAndSkipsOnlyTheClearItCovers)
+{
+    // Each draw goes onto a frame whose clear was put off (the copy and the skipped clear
+    // apply) and onto one cleared at once with a picture not known to be opaque (blended);
+    // a half-transparent sprite follows, and the two frames must be equal pixel for pixel.
+    struct Case {
+        const char* name;
+        int x, y;
+        Rect clip;
+        bool colourize;
+        int mode;
+        bool mask;
+    };
+    const Rect whole(0, 0, 48, 32);
+    const Case cases[] = {
+        {"covers the frame", 0, 0, whole, false, Graphics::DRAWMODE_NORMAL, false},
+        {"moved by one pixel", 1, 0, whole, false, Graphics::DRAWMODE_NORMAL, false},
+        {"clipped", 0, 0, Rect(4, 4, 20, 10), false, Graphics::DRAWMODE_NORMAL, false},
+        {"at half alpha", 0, 0, whole, true, Graphics::DRAWMODE_NORMAL, false},
+        {"additive", 0, 0, whole, false, Graphics::DRAWMODE_ADDITIVE, false},
+        {"masked", 0, 0, whole, false, Graphics::DRAWMODE_NORMAL, true},
+    };
+    MemoryImage opaque, unknown, sprite(8, 8), mask(48, 32);
+    MakeOpaquePicture(opaque, 48, 32);
+    CopyUnknown(opaque, unknown);
+    sprite.Clear(0x80402010);
+    mask.Clear(0x80000000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryImage fast(48, 32), plain(48, 32);
+        fast.ClearBeforeNextDraw(0xFF203040);
+        plain.Clear(0xFF203040);
+        for (MemoryImage* frame : {&fast, &plain}) {
+            Graphics g(frame);
+            g.SetClipRect(c.clip);
+            g.SetColorizeImages(c.colourize);
+            g.SetColor(Color(255, 255, 255, 128));
+            g.SetDrawMode(c.mode);
+            if (c.mask)
+                g.SetMask(&mask, whole, whole, Matrix3());
+            g.DrawImage(frame == &fast ? &opaque : &unknown, c.x, c.y);
+            Graphics over(frame);
+            over.DrawImage(&sprite, 20, 12);
+        }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(fast.GetPixel(x, y), plain.GetPixel(x, y)) << "at " << x << "," << y;
+    }
+}
+
+TEST(GraphicsOpaqueCopy, APutOffClearIsThereForReadersAndForgottenByAClear)
+{
+    MemoryImage frame(4, 4);
+    frame.ClearBeforeNextDraw(0xFF112233);
+    EXPECT_TRUE(frame.IsOpaque());
+    EXPECT_EQ(frame.GetPixel(3, 3), 0xFF112233u);
+
+    // A later clear wins over one put off before it.
+    MemoryImage later(4, 4);
+    later.ClearBeforeNextDraw(0xFF112233);
+    later.Clear(0);
+    EXPECT_FALSE(later.IsOpaque());
+    EXPECT_EQ(later.GetPixel(0, 0), 0u);
+}
+
+TEST(GraphicsOpaqueCopy, DrawingKeepsAnImageOpaqueAndWritablePixelsForgetIt)
+{
+    MemoryImage picture(4, 4), sprite(2, 2);
+    picture.Clear(0xFF808080);
+    sprite.Clear(0x40400000);
+    Graphics g(&picture);
+    g.DrawImage(&sprite, 1, 1);
+    g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+    g.DrawImageF(&sprite, 0.5f, 0.5f);
+    g.FillRect(0, 0, 2, 2);
+    EXPECT_TRUE(picture.IsOpaque());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(picture.GetPixel(i % 4, i / 4) >> 24, 0xFFu);
+
+    picture.GetBits();
+    EXPECT_FALSE(picture.IsOpaque());
+    picture.Clear(0xFF000000);
+    picture.Create(2, 2);
+    EXPECT_FALSE(picture.IsOpaque());
 }

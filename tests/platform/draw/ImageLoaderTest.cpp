@@ -78,6 +78,21 @@ TEST_F(ImageLoaderTest, JpegIsOpaque)
     EXPECT_NEAR(Channel(p, 0), 50, 3);
 }
 
+TEST_F(ImageLoaderTest, APictureWithoutTransparencyIsKnownToBeOpaque)
+{
+    struct Case {
+        const char* file;
+        bool opaque;
+    };
+    const Case cases[] = {{"photo.jpg", true},        {"grey16_nogamma.png", true}, {"twin8.png", false},
+                          {"twin_palette.png", false}, {"sprite.png", false},        {"anim.gif", false}};
+    for (const Case& c : cases) {
+        auto image = Load(c.file);
+        ASSERT_TRUE(image) << c.file;
+        EXPECT_EQ(image->IsOpaque(), c.opaque) << c.file;
+    }
+}
+
 TEST_F(ImageLoaderTest, GifKeepsItsTransparentColour)
 {
     auto image = Load("anim.gif");
