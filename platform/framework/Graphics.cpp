@@ -2,6 +2,7 @@
 
 #include "platform/framework/Font.h"
 #include "platform/framework/MemoryImage.h"
+#include "platform/framework/TransformBlit.h"
 
 #include <pixman.h>
 
@@ -73,13 +74,13 @@ pixman_image_t* ColourMask(const Color& colour)
     return mask;
 }
 
-// Samples the image through the inverse of toDest (destination pixels back to
-// source pixels), bilinearly. The inverse is worked out in double precision and
-// rounded to pixman's fixed point: pixman only recognises an affine transform
-// when its last row is exactly (0, 0, 1), and a float inverse truncated to
-// fixed point leaves that a hair below one for some scales and angles, which
-// sends every pixel of the draw down pixman's projective path.
-bool SetTransform(pixman_image_t* image, const Matrix3& toDest)
+// The inverse of toDest (destination pixels back to source pixels) in pixman's
+// fixed point. It is worked out in double precision and rounded: pixman only
+// recognises an affine transform when its last row is exactly (0, 0, 1), and a
+// float inverse truncated to fixed point leaves that a hair below one for some
+// scales and angles, which sends every pixel of the draw down pixman's
+// projective path.
+bool FixedInverse(const Matrix3& toDest, pixman_transform_t& fixed)
 {
     const float values[3][3] = {{toDest.m00, toDest.m01, toDest.m02},
                                 {toDest.m10, toDest.m11, toDest.m12},
@@ -89,12 +90,45 @@ bool SetTransform(pixman_image_t* image, const Matrix3& toDest)
         for (int column = 0; column < 3; ++column)
             forward.m[row][column] = values[row][column];
     pixman_f_transform inverse;
+    return pixman_f_transform_invert(&inverse, &forward) &&
+           pixman_transform_from_pixman_f_transform(&fixed, &inverse);
+}
+
+// Samples the image through the inverse of toDest, bilinearly.
+bool SetTransform(pixman_image_t* image, const Matrix3& toDest)
+{
     pixman_transform_t fixed;
-    if (!pixman_f_transform_invert(&inverse, &forward) ||
-        !pixman_transform_from_pixman_f_transform(&fixed, &inverse))
+    if (!FixedInverse(toDest, fixed))
         return false;
     pixman_image_set_transform(image, &fixed);
     pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    return true;
+}
+
+// Turned and sheared draws go to our own compositor, which samples exactly as
+// pixman does but has vector code for them (pixman's is only for scaling).
+// False when the draw is not one it takes: projective, or a source too large.
+bool DrawTurned(MemoryImage& dest, const Rect& box, const MemoryImage& src, const Rect& srcRect,
+                const Matrix3& toDest, uint32_t colour, bool additive)
+{
+    pixman_transform_t fixed;
+    if (!FixedInverse(toDest, fixed) || fixed.matrix[2][0] != 0 || fixed.matrix[2][1] != 0 ||
+        fixed.matrix[2][2] != pixman_fixed_1)
+        return false;
+    const TransformBlitSource source{
+        src.GetBits() + static_cast<size_t>(srcRect.mY) * src.GetWidth() + srcRect.mX,
+        srcRect.mWidth, srcRect.mHeight, src.GetWidth()};
+    if (!TransformBlitAccepts(source))
+        return false;
+    TransformBlitParams params;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            params.toSource.m[row][column] = fixed.matrix[row][column];
+    params.colour = colour;
+    params.additive = additive;
+    const TransformBlitTarget target{dest.GetBits(), dest.GetWidth(), dest.GetHeight(),
+                                     dest.GetWidth()};
+    TransformBlit(target, box, source, params);
     return true;
 }
 
@@ -395,6 +429,14 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
     if (box.IsEmpty())
         return;
 
+    // Masked draws stay with pixman, which multiplies in the mask on the same pass.
+    MemoryImage* dest = mDestination ? mDestination->AsMemoryImage() : nullptr;
+    const bool turned = m.m01 != 0 || m.m10 != 0;
+    if (turned && !mMaskImage && dest && dest->GetBits() &&
+        DrawTurned(*dest, box, *src, srcRect, m,
+                   colourize ? mColor.ToPremultiplied() : 0xFFFFFFFFu,
+                   mDrawMode == DRAWMODE_ADDITIVE))
+        return;
     PixmanRef colour(colourize ? ColourMask(mColor) : nullptr);
     if (m.IsTranslation() && IsWhole(m.m02) && IsWhole(m.m12)) {
         // Whole-pixel placement samples nothing between pixels, so the image's own

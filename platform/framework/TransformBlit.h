@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/framework/Rect.h"
+
+#include <cstdint>
+
+namespace Sexy {
+
+// The compositor for turned and sheared draws: bilinear sampling of a
+// premultiplied ARGB32 image through an affine transform, blended OVER or
+// added onto a premultiplied ARGB32 destination, vectorised and picking the
+// processor's widest instruction set at run time.
+//
+// Its pixels are pixman's for the same draw (a bilinear a8r8g8b8 source with
+// PIXMAN_REPEAT_NONE and the same 16.16 transform, through a solid mask of the
+// colour, component alpha, onto a8r8g8b8): samples are taken at destination
+// pixel centres, the source's pixel centres lie at half-pixel positions, and
+// everything outside the source is transparent, so a sprite's edges fade
+// over one source pixel. Weights are pixman's 7 bits.
+//
+// pixman stays faster on everything that has no rotation or shear (placed and
+// scaled draws, fills), so Graphics sends only turned draws here.
+
+// Source pixels; stride in pixels.
+struct TransformBlitSource {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// Destination pixels; stride in pixels.
+struct TransformBlitTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// Destination to source in 16.16 fixed point, pixman's pixman_transform_t
+// without its last row (0, 0, 1): the destination point (x, y) samples the
+// source at (m[0][0]x + m[0][1]y + m[0][2], m[1][0]x + m[1][1]y + m[1][2]).
+struct FixedAffine {
+    int32_t m[2][3] = {{65536, 0, 0}, {0, 65536, 0}};
+};
+
+struct TransformBlitParams {
+    FixedAffine toSource;
+    // Premultiplied colour each source channel is multiplied by (colourize);
+    // 0xFFFFFFFF leaves the image as it is.
+    uint32_t colour = 0xFFFFFFFFu;
+    bool additive = false; // saturating add instead of OVER
+};
+
+// True when the compositor takes this source: every index into it fits 31 bits
+// and coordinates fit 16.16 fixed point.
+bool TransformBlitAccepts(const TransformBlitSource& source);
+
+// Draws source into the part of box (destination pixels) that lies inside the
+// destination. Destination pixels the transformed source does not reach are
+// left untouched. Does nothing for a source TransformBlitAccepts refuses.
+void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
+                   const TransformBlitSource& source, const TransformBlitParams& params);
+
+} // namespace Sexy

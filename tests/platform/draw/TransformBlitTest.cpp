@@ -1,0 +1,269 @@
+// The turned-draw compositor against pixman itself: the same source, transform,
+// colour and destination through both, on every instruction set the processor
+// offers, must give the same pixels within one step per channel.
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MemoryImage.h"
+#include "platform/framework/TransformBlit.h"
+
+#include <gtest/gtest.h>
+#include <hwy/targets.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Sexy::Color;
+using Sexy::FixedAffine;
+using Sexy::Graphics;
+using Sexy::Matrix3;
+using Sexy::MemoryImage;
+using Sexy::Rect;
+using Sexy::Transform2D;
+using Sexy::TransformBlitParams;
+using Sexy::TransformBlitSource;
+using Sexy::TransformBlitTarget;
+
+namespace {
+
+uint32_t RandomPremultiplied(std::mt19937& random)
+{
+    const uint32_t a = random() % 256;
+    uint32_t p = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        p |= (a ? random() % (a + 1) : 0) << shift;
+    return p;
+}
+
+// A soft disc on random pixels: runs of full, partial and no alpha, as sprites have.
+std::vector<uint32_t> MakeSource(int width, int height, int stride, std::mt19937& random)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(stride) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < stride; ++x) {
+            const float dx = (x + 0.5f) / width - 0.5f, dy = (y + 0.5f) / height - 0.5f;
+            const bool inside = dx * dx + dy * dy < 0.2f;
+            pixels[y * stride + x] = inside && random() % 4 ? 0xFF000000u | (random() & 0xFFFFFF)
+                                                            : RandomPremultiplied(random);
+        }
+    }
+    return pixels;
+}
+
+// Destination to source, as Graphics hands it over.
+FixedAffine Inverse(const Matrix3& toDest)
+{
+    pixman_f_transform forward = {{{toDest.m00, toDest.m01, toDest.m02},
+                                   {toDest.m10, toDest.m11, toDest.m12},
+                                   {0, 0, 1}}};
+    pixman_f_transform inverse;
+    pixman_transform_t fixed;
+    EXPECT_TRUE(pixman_f_transform_invert(&inverse, &forward));
+    EXPECT_TRUE(pixman_transform_from_pixman_f_transform(&fixed, &inverse));
+    FixedAffine affine;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            affine.m[row][column] = fixed.matrix[row][column];
+    return affine;
+}
+
+// The same draw through pixman: a bilinear source without repeat, through a
+// solid mask of the colour (per channel unless all channels are alike).
+void PixmanDraw(std::vector<uint32_t>& dest, int destWidth, int destHeight, const Rect& box,
+                const TransformBlitSource& view, const TransformBlitParams& params)
+{
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, view.width, view.height,
+                                                   const_cast<uint32_t*>(view.pixels), view.stride * 4);
+    pixman_transform_t fixed = {{{params.toSource.m[0][0], params.toSource.m[0][1], params.toSource.m[0][2]},
+                                 {params.toSource.m[1][0], params.toSource.m[1][1], params.toSource.m[1][2]},
+                                 {0, 0, pixman_fixed_1}}};
+    pixman_image_set_transform(src, &fixed);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_t* mask = nullptr;
+    if (params.colour != 0xFFFFFFFFu) {
+        auto widen = [&](int shift) { return static_cast<uint16_t>(((params.colour >> shift) & 0xFF) * 0x101); };
+        const pixman_color_t colour = {widen(16), widen(8), widen(0), widen(24)};
+        mask = pixman_image_create_solid_fill(&colour);
+        if ((params.colour & 0xFFFFFF) != (params.colour >> 24) * 0x010101u)
+            pixman_image_set_component_alpha(mask, 1);
+    }
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, destWidth, destHeight,
+                                                   dest.data(), destWidth * 4);
+    pixman_image_composite32(params.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, dst,
+                             box.mX, box.mY, 0, 0, box.mX, box.mY, box.mWidth, box.mHeight);
+    pixman_image_unref(dst);
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(src);
+}
+
+// Channel differences above one, described.
+std::string Mismatches(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected,
+                       int width)
+{
+    std::string report;
+    int count = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = (actual[i] >> shift) & 0xFF, e = (expected[i] >> shift) & 0xFF;
+            if (std::abs(a - e) > 1) {
+                if (++count <= 4) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, "(%zu, %zu): 0x%08x, pixman 0x%08x\n",
+                                  i % width, i / width, actual[i], expected[i]);
+                    report += line;
+                }
+                break;
+            }
+        }
+    }
+    if (count > 4)
+        report += std::to_string(count) + " pixels differ\n";
+    return report;
+}
+
+struct Case {
+    const char* name;
+    float degrees, scaleX, scaleY, shear;
+    float x, y; // where the source's centre lands
+    int width, height, stride;
+    Rect clip;  // destination pixels drawn; empty: the whole destination
+    uint32_t colour;
+    bool additive;
+};
+
+constexpr int kDestWidth = 96;
+constexpr int kDestHeight = 80;
+
+const Case kCases[] = {
+    {"30 degrees, scale 1.5, sprite", 30, 1.5f, 1.5f, 0, 48, 40, 32, 32, 32, {}, 0xFFFFFFFFu, false},
+    {"45 degrees at a quarter pixel", 45, 1, 1, 0, 40.25f, 35.75f, 21, 17, 21, {}, 0xFFFFFFFFu, false},
+    {"90 degrees, exactly on pixels", 90, 1, 1, 0, 40, 30, 20, 12, 20, {}, 0xFFFFFFFFu, false},
+    {"180 degrees, odd sizes", 180, 1, 1, 0, 47.5f, 41.5f, 23, 9, 23, {}, 0xFFFFFFFFu, false},
+    {"small angle, shrunk", 3.5f, 0.4f, 0.45f, 0, 50.3f, 30.1f, 64, 40, 64, {}, 0xFFFFFFFFu, false},
+    {"negative angle, enlarged 3.2", -61, 3.2f, 3.2f, 0, 44.9f, 38.2f, 12, 10, 12, {}, 0xFFFFFFFFu, false},
+    {"mirrored and turned", 137, -1.3f, 0.9f, 0, 45.6f, 39.4f, 30, 26, 30, {}, 0xFFFFFFFFu, false},
+    {"shear only", 0, 1, 1, 0.7f, 48.1f, 40.6f, 28, 24, 28, {}, 0xFFFFFFFFu, false},
+    {"inside a wider image", 20, 1.1f, 1.1f, 0, 46.2f, 39.9f, 25, 19, 37, {}, 0xFFFFFFFFu, false},
+    {"one pixel", 33, 4, 4, 0, 30.5f, 30.5f, 1, 1, 1, {}, 0xFFFFFFFFu, false},
+    {"one row", 71, 2, 2, 0, 48, 40, 40, 1, 40, {}, 0xFFFFFFFFu, false},
+    {"clipped across the middle", 30, 1.5f, 1.5f, 0, 48, 40, 32, 32, 32, {37, 29, 13, 21}, 0xFFFFFFFFu, false},
+    {"hanging off every edge", 12, 4, 4, 0, 50, 38, 30, 26, 30, {}, 0xFFFFFFFFu, false},
+    {"off the destination's left and top", 250, 1.2f, 1.2f, 0, 3.3f, 2.7f, 24, 20, 24, {}, 0xFFFFFFFFu, false},
+    {"additive", 30, 1.5f, 1.5f, 0, 48.4f, 40.2f, 32, 32, 32, {}, 0xFFFFFFFFu, true},
+    {"faded to half alpha", 30, 1.5f, 1.5f, 0, 48, 40, 32, 32, 32, {}, 0x80808080u, false},
+    {"colourized", 55, 1.2f, 1.2f, 0, 47.7f, 40.1f, 32, 32, 32, {}, 0xC0603010u, false},
+    {"colourized, additive", 300, 0.8f, 1.6f, 0, 48.2f, 39.5f, 32, 32, 32, {}, 0xFF20C0FFu, true},
+};
+
+} // namespace
+
+TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
+{
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": " + c.name);
+            std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height));
+            std::vector<uint32_t> source = MakeSource(c.width, c.height, c.stride, random);
+            std::vector<uint32_t> expected(kDestWidth * kDestHeight);
+            for (uint32_t& p : expected)
+                p = random() % 3 ? 0xFF000000u | (random() & 0xFFFFFF) : RandomPremultiplied(random);
+            std::vector<uint32_t> actual = expected;
+
+            Transform2D m;
+            m.Translate(-c.width / 2.0f, -c.height / 2.0f);
+            m.Scale(c.scaleX, c.scaleY);
+            if (c.shear != 0)
+                m = Transform2D(Matrix3(1, c.shear, 0, 0, 1, 0, 0, 0, 1) * m);
+            m.RotateDeg(c.degrees);
+            m.Translate(c.x, c.y);
+            TransformBlitParams params;
+            params.toSource = Inverse(m);
+            params.colour = c.colour;
+            params.additive = c.additive;
+            // The first columns of a wider image: its other pixels must not bleed in.
+            const TransformBlitSource view{source.data() + (c.stride - c.width), c.width, c.height,
+                                           c.stride};
+            const Rect box = c.clip.IsEmpty() ? Rect(0, 0, kDestWidth, kDestHeight) : c.clip;
+
+            Sexy::TransformBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth},
+                                box, view, params);
+            PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
+            EXPECT_EQ(Mismatches(actual, expected, kDestWidth), "");
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+// Through Graphics: source rectangles, translation, clip, colour and draw mode
+// reach the compositor as pixman would have drawn them.
+TEST(TransformBlit, GraphicsTurnedDrawsMatchPixman)
+{
+    std::mt19937 random(7);
+    MemoryImage image(40, 30);
+    const std::vector<uint32_t> pixels = MakeSource(40, 30, 40, random);
+    std::copy(pixels.begin(), pixels.end(), image.GetBits());
+    const Rect part(5, 3, 26, 22);
+
+    struct Draw {
+        const char* name;
+        Color colour;
+        bool colourize, additive;
+        Rect clip;
+    };
+    const Draw draws[] = {
+        {"plain", Color::White, false, false, Rect(0, 0, 100, 80)},
+        {"clipped", Color::White, false, false, Rect(30, 20, 25, 30)},
+        {"faded", Color(255, 255, 255, 90), true, false, Rect(0, 0, 100, 80)},
+        {"tinted, additive", Color(250, 100, 30, 200), true, true, Rect(0, 0, 100, 80)},
+    };
+    for (const Draw& d : draws) {
+        SCOPED_TRACE(d.name);
+        MemoryImage screen(100, 80);
+        for (int i = 0; i < 100 * 80; ++i)
+            screen.GetBits()[i] = 0xFF000000u | (random() & 0xFFFFFF);
+        std::vector<uint32_t> expected(screen.GetBits(), screen.GetBits() + 100 * 80);
+
+        Transform2D m;
+        m.Translate(-13, -11);
+        m.RotateDeg(41);
+        m.Scale(1.5f, 1.5f);
+        m.Translate(50.3f, 40.6f);
+        Graphics g(&screen);
+        g.SetClipRect(d.clip);
+        g.SetColor(d.colour);
+        g.SetColorizeImages(d.colourize);
+        g.SetDrawMode(d.additive ? Graphics::DRAWMODE_ADDITIVE : Graphics::DRAWMODE_NORMAL);
+        g.DrawImageMatrix(&image, m, part, 0.25f, 0);
+
+        // Graphics draws the whole pixels its transformed rectangle touches.
+        const Matrix3 toDest = Matrix3(1, 0, 0.25f, 0, 1, 0, 0, 0, 1) * m;
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const auto& corner : {std::pair{0, 0}, {part.mWidth, 0}, {0, part.mHeight},
+                                   {part.mWidth, part.mHeight}}) {
+            float x, y;
+            toDest.TransformPoint(float(corner.first), float(corner.second), x, y);
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        const Rect covered(int(std::floor(minX)), int(std::floor(minY)),
+                           int(std::ceil(maxX)) - int(std::floor(minX)),
+                           int(std::ceil(maxY)) - int(std::floor(minY)));
+        TransformBlitParams params;
+        params.colour = d.colourize ? d.colour.ToPremultiplied() : 0xFFFFFFFFu;
+        params.additive = d.additive;
+        params.toSource = Inverse(toDest);
+        const TransformBlitSource view{pixels.data() + part.mY * 40 + part.mX, part.mWidth,
+                                       part.mHeight, 40};
+        PixmanDraw(expected, 100, 80, d.clip.Intersection(covered), view, params);
+        EXPECT_EQ(Mismatches(std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + 100 * 80),
+                             expected, 100),
+                  "");
+    }
+}
