@@ -8,6 +8,7 @@
 #include "platform/os/Processor.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -108,7 +109,17 @@ void BM_AlphaSpritesColourizedTint(benchmark::State& state)
 }
 
 // The same turned and scaled draws, with either part alone: scaling alone keeps
-// pixman's SIMD bilinear paths, any rotation takes its per-pixel C sampler.
+// pixman's SIMD bilinear paths, any rotation goes to the engine's own compositor.
+Transform2D TurnedAndScaled(int x, int y)
+{
+    Transform2D m;
+    m.Translate(-32, -32);
+    m.RotateDeg(30);
+    m.Scale(1.5f, 1.5f);
+    m.Translate(x + 48.0f, y + 48.0f);
+    return m;
+}
+
 void BM_ScaledSprites(benchmark::State& state)
 {
     DrawSprites(state, [](Graphics& g, MemoryImage& s, int x, int y) {
@@ -134,12 +145,7 @@ void BM_RotatedSprites(benchmark::State& state)
 void BM_RotatedScaledSprites(benchmark::State& state)
 {
     DrawSprites(state, [](Graphics& g, MemoryImage& s, int x, int y) {
-        Transform2D m;
-        m.Translate(-32, -32);
-        m.RotateDeg(30);
-        m.Scale(1.5f, 1.5f);
-        m.Translate(x + 48.0f, y + 48.0f);
-        g.DrawImageMatrix(&s, m);
+        g.DrawImageMatrix(&s, TurnedAndScaled(x, y));
     });
 }
 
@@ -149,6 +155,71 @@ void BM_AdditiveSprites(benchmark::State& state)
         g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
         g.DrawImage(&s, x, y);
         g.SetDrawMode(Graphics::DRAWMODE_NORMAL);
+    });
+}
+
+// Cost per covered pixel (the sprite's own area on the screen, 64 x 64 times the
+// scale squared) of the sprites alone, without the background: placed as S1 draws
+// them, turned 30 degrees and scaled 1.5 as S3 draws them, and the same turned
+// draws through pixman alone, which has no vector code for rotation.
+void ReportPerCoveredPixel(benchmark::State& state, double scale)
+{
+    const double pixels = kSprites * 64.0 * 64.0 * scale * scale;
+    state.counters["per_covered_px"] =
+        benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+    Report(state);
+}
+
+template <typename DrawOne>
+void DrawSpritesOnly(benchmark::State& state, double scale, DrawOne drawOne)
+{
+    MemoryImage screen(kWidth, kHeight), sprite;
+    MakeBackground(screen);
+    MakeSprite(sprite);
+    Graphics g(&screen);
+    for (auto _ : state) {
+        for (int i = 0; i < kSprites; ++i)
+            drawOne(g, sprite, screen, (i * 97) % (kWidth - 100), (i * 61) % (kHeight - 100));
+        benchmark::ClobberMemory();
+    }
+    ReportPerCoveredPixel(state, scale);
+}
+
+void BM_PlacedSpritePixels(benchmark::State& state)
+{
+    DrawSpritesOnly(state, 1, [](Graphics& g, MemoryImage& s, MemoryImage&, int x, int y) {
+        g.DrawImage(&s, x, y);
+    });
+}
+
+void BM_TurnedScaledSpritePixels(benchmark::State& state)
+{
+    DrawSpritesOnly(state, 1.5, [](Graphics& g, MemoryImage& s, MemoryImage&, int x, int y) {
+        g.DrawImageMatrix(&s, TurnedAndScaled(x, y));
+    });
+}
+
+void BM_TurnedScaledSpritePixelsPixman(benchmark::State& state)
+{
+    DrawSpritesOnly(state, 1.5, [](Graphics&, MemoryImage& s, MemoryImage& screen, int x, int y) {
+        const Transform2D m = TurnedAndScaled(x, y);
+        pixman_f_transform forward = {{{m.m00, m.m01, m.m02}, {m.m10, m.m11, m.m12}, {0, 0, 1}}};
+        pixman_f_transform inverse;
+        pixman_transform_t fixed;
+        pixman_f_transform_invert(&inverse, &forward);
+        pixman_transform_from_pixman_f_transform(&fixed, &inverse);
+        pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, s.GetBits(), 256);
+        pixman_image_set_transform(src, &fixed);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // The same box Graphics draws: the pixels the turned square touches.
+        const int half = 66; // (64 cos 30 + 64 sin 30) * 1.5 / 2, rounded up
+        pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
+                                                        screen.GetBits(), screen.GetStride());
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dest, x + 48 - half, y + 48 - half,
+                                 0, 0, x + 48 - half, y + 48 - half, 2 * half, 2 * half);
+        pixman_image_unref(dest);
+        pixman_image_unref(src);
     });
 }
 
@@ -179,6 +250,9 @@ BENCHMARK(BM_ScaledSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotatedSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotatedScaledSprites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AdditiveSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacedSpritePixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnedScaledSpritePixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnedScaledSpritePixelsPixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextLineIntoCachedImage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

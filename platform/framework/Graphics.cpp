@@ -118,12 +118,12 @@ bool DrawTurned(MemoryImage& dest, const Rect& box, const MemoryImage& src, cons
     const TransformBlitSource source{
         src.GetBits() + static_cast<size_t>(srcRect.mY) * src.GetWidth() + srcRect.mX,
         srcRect.mWidth, srcRect.mHeight, src.GetWidth()};
-    if (!TransformBlitAccepts(source))
-        return false;
     TransformBlitParams params;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
             params.toSource.m[row][column] = fixed.matrix[row][column];
+    if (!TransformBlitAccepts(source, params.toSource))
+        return false;
     params.colour = colour;
     params.additive = additive;
     const TransformBlitTarget target{dest.GetBits(), dest.GetWidth(), dest.GetHeight(),

@@ -3,8 +3,10 @@
 #include "platform/framework/TransformBlit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #ifndef ZK_TRANSFORM_BLIT_SHARED
 #define ZK_TRANSFORM_BLIT_SHARED
@@ -19,13 +21,10 @@ inline int64_t RowStart(const int32_t row[3], int x, int y)
            ((int64_t(row[0]) * 0x8000 + int64_t(row[1]) * 0x8000 + 0x8000) >> 16);
 }
 
-inline int64_t FloorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// Narrows [first, last) to the steps i where start + i * step lies in [lo, hi].
+// Narrows [first, last) towards the steps i where start + i * step lies in
+// [lo, hi], keeping a step more at either end: the pixels left in sample
+// transparency at worst, which leaves the destination as it was, so the span
+// may be generous but never short.
 inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& last)
 {
     if (step == 0) {
@@ -33,24 +32,19 @@ inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& fir
             last = first;
         return;
     }
-    int64_t from, to; // inclusive
-    if (step > 0) {
-        from = -FloorDiv(start - lo, step); // ceil((lo - start) / step)
-        to = FloorDiv(hi - start, step);
-    } else {
-        from = -FloorDiv(hi - start, -step); // ceil((hi - start) / step), step < 0
-        to = FloorDiv(start - lo, -step);
-    }
-    const int64_t narrowedFirst = std::max<int64_t>(first, from);
-    const int64_t narrowedLast = std::min<int64_t>(last, to + 1);
-    if (narrowedFirst >= narrowedLast) {
+    double from = double(lo - start) / double(step);
+    double to = double(hi - start) / double(step);
+    if (step < 0)
+        std::swap(from, to);
+    from = std::max(std::floor(from) - 1, double(first));
+    to = std::min(std::ceil(to) + 2, double(last));
+    if (from >= to) {
         last = first;
         return;
     }
-    first = static_cast<int>(narrowedFirst);
-    last = static_cast<int>(narrowedLast);
+    first = static_cast<int>(from);
+    last = static_cast<int>(to);
 }
-
 
 // x * y / 255, rounded as pixman rounds it.
 inline uint32_t Multiply(uint32_t x, uint32_t y)
@@ -60,7 +54,7 @@ inline uint32_t Multiply(uint32_t x, uint32_t y)
 }
 
 // One pixel, for the processors that have no vector instructions to offer; the
-// vector kernels compute the same.
+// vector kernels compute the same, to the bit.
 template <bool kColourize, bool kAdditive>
 uint32_t BlendPixel(const TransformBlitSource& source, uint32_t colour, uint32_t d, uint32_t fx,
                     uint32_t fy)
@@ -81,9 +75,9 @@ uint32_t BlendPixel(const TransformBlitSource& source, uint32_t colour, uint32_t
     auto channel = [](uint32_t p, int shift) { return (p >> shift) & 0xFF; };
     uint32_t s = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t sum = (channel(tl, shift) * (128 - wx) + channel(tr, shift) * wx) * (128 - wy) +
-                             (channel(bl, shift) * (128 - wx) + channel(br, shift) * wx) * wy;
-        s |= (sum >> 14) << shift;
+        const uint32_t left = (channel(tl, shift) * (128 - wy) + channel(bl, shift) * wy) >> 7;
+        const uint32_t right = (channel(tr, shift) * (128 - wy) + channel(br, shift) * wy) >> 7;
+        s |= ((left * (128 - wx) + right * wx) >> 7) << shift;
     }
     const uint32_t alpha = s >> 24;
     uint32_t out = 0;
@@ -140,7 +134,7 @@ using V16 = hn::Vec<D16>;
 // Everything one draw holds fixed, as vectors.
 struct Kernel {
     const uint32_t* src;
-    VI width, height, lastX, lastY, stride, zero;
+    VI lastX, lastPair, lastY, stride, zero;
     VU widthU, heightU;
     VU low8x2;         // 0x00FF00FF: two channels, each in a 16-bit half
     VU low16;          // 0x0000FFFF
@@ -153,8 +147,7 @@ struct Kernel {
         const DI di;
         const D16 d16;
         src = s.pixels;
-        width = hn::Set(di, s.width);
-        height = hn::Set(di, s.height);
+        lastPair = hn::Set(di, s.width - 2);
         lastX = hn::Set(di, s.width - 1);
         lastY = hn::Set(di, s.height - 1);
         stride = hn::Set(di, s.stride);
@@ -186,60 +179,74 @@ struct Kernel {
         const VI sy = hn::BitCast(di, hn::Sub(fy, hn::Set(du, 0x8000u)));
         const VI x0 = hn::ShiftRight<16>(sx);
         const VI y0 = hn::ShiftRight<16>(sy);
-        const VI x1 = hn::Add(x0, hn::Set(di, 1));
-        const VI y1 = hn::Add(y0, hn::Set(di, 1));
-        // Taps outside the source read as transparent; their indices are clamped
-        // so that every lane reads inside it.
+        const VI one = hn::Set(di, 1);
+        // Taps outside the source read as transparent. Each row's two taps come
+        // as one pair of neighbours, clamped to lie inside the source: at its
+        // left edge the pair's first pixel is the right tap, at its right edge
+        // the pair's second pixel is the left tap.
         const auto inX0 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, x0), widthU));
-        const auto inX1 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, x1), widthU));
+        const auto inX1 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, hn::Add(x0, one)), widthU));
         const auto inY0 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, y0), heightU));
-        const auto inY1 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, y1), heightU));
-        const VI cx0 = hn::Min(hn::Max(x0, zero), lastX);
-        const VI cx1 = hn::Min(hn::Max(x1, zero), lastX);
+        const auto inY1 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, hn::Add(y0, one)), heightU));
+        const auto atLeft = hn::Lt(x0, zero);
+        const auto atRight = hn::Eq(x0, lastX);
+        const VI pair = hn::Min(hn::Max(x0, zero), lastPair);
         const VI row0 = hn::Mul(hn::Min(hn::Max(y0, zero), lastY), stride);
-        const VI row1 = hn::Mul(hn::Min(hn::Max(y1, zero), lastY), stride);
-        const auto* base = reinterpret_cast<const int32_t*>(src);
-        const VU tl = hn::BitCast(du, hn::IfThenElseZero(hn::And(inX0, inY0), hn::GatherIndex(di, base, hn::Add(row0, cx0))));
-        const VU tr = hn::BitCast(du, hn::IfThenElseZero(hn::And(inX1, inY0), hn::GatherIndex(di, base, hn::Add(row0, cx1))));
-        const VU bl = hn::BitCast(du, hn::IfThenElseZero(hn::And(inX0, inY1), hn::GatherIndex(di, base, hn::Add(row1, cx0))));
-        const VU br = hn::BitCast(du, hn::IfThenElseZero(hn::And(inX1, inY1), hn::GatherIndex(di, base, hn::Add(row1, cx1))));
+        const VI row1 = hn::Add(row0, hn::IfThenElseZero(hn::And(inY0, inY1), stride));
+        VU topFirst, topSecond, bottomFirst, bottomSecond;
+        Pairs(hn::Add(row0, pair), topFirst, topSecond);
+        Pairs(hn::Add(row1, pair), bottomFirst, bottomSecond);
+        const auto left = hn::RebindMask(du, inX0), right = hn::RebindMask(du, inX1);
+        const auto atLeftU = hn::RebindMask(du, atLeft), atRightU = hn::RebindMask(du, atRight);
+        const auto top = hn::RebindMask(du, inY0), bottom = hn::RebindMask(du, inY1);
+        const VU tl = hn::IfThenElseZero(top, hn::IfThenElse(atRightU, topSecond, hn::IfThenElseZero(left, topFirst)));
+        const VU tr = hn::IfThenElseZero(hn::And(top, right), hn::IfThenElse(atLeftU, topFirst, topSecond));
+        const VU bl = hn::IfThenElseZero(bottom, hn::IfThenElse(atRightU, bottomSecond, hn::IfThenElseZero(left, bottomFirst)));
+        const VU br = hn::IfThenElseZero(hn::And(bottom, right), hn::IfThenElse(atLeftU, bottomFirst, bottomSecond));
 
-        // pixman's 7-bit weights. Down the columns first, two channels per
-        // 32-bit lane: top * (128 - wy) + bottom * wy = top * 128 + (bottom - top) * wy,
-        // at most 255 * 128, exact in 16 bits even where the difference wraps.
+        // pixman's 7-bit weights, two channels per 32-bit lane. Down the columns
+        // (top * (128 - wy) + bottom * wy, at most 255 * 128, exact in 16 bits),
+        // then across on the columns' top 8 bits: the one truncation more keeps
+        // every channel within one step of pixman's single one.
         const VU mask7 = hn::Set(du, 127u);
         const VU wx = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sx)), mask7);
         const VU wy = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sy)), mask7);
+        const V16 wx2 = hn::BitCast(d16, hn::Or(wx, hn::ShiftLeft<16>(wx)));
         const V16 wy2 = hn::BitCast(d16, hn::Or(wy, hn::ShiftLeft<16>(wy)));
-        const VU leftRB = Down(hn::And(tl, low8x2), hn::And(bl, low8x2), wy2);
-        const VU leftAG = Down(hn::And(hn::ShiftRight<8>(tl), low8x2), hn::And(hn::ShiftRight<8>(bl), low8x2), wy2);
-        const VU rightRB = Down(hn::And(tr, low8x2), hn::And(br, low8x2), wy2);
-        const VU rightAG = Down(hn::And(hn::ShiftRight<8>(tr), low8x2), hn::And(hn::ShiftRight<8>(br), low8x2), wy2);
-        // Then across, one channel per lane, and pixman's truncation of the total.
-        const VI wxi = hn::BitCast(di, wx);
-        const VU b = Across(hn::And(leftRB, low16), hn::And(rightRB, low16), wxi);
-        const VU r = Across(hn::ShiftRight<16>(leftRB), hn::ShiftRight<16>(rightRB), wxi);
-        const VU g = Across(hn::And(leftAG, low16), hn::And(rightAG, low16), wxi);
-        const VU a = Across(hn::ShiftRight<16>(leftAG), hn::ShiftRight<16>(rightAG), wxi);
-        return hn::Or(hn::Or(b, hn::ShiftLeft<16>(r)), hn::Or(hn::ShiftLeft<8>(g), hn::ShiftLeft<24>(a)));
+        const V16 leftRB = hn::ShiftRight<7>(Down(hn::And(tl, low8x2), hn::And(bl, low8x2), wy2));
+        const V16 leftAG = hn::ShiftRight<7>(Down(hn::And(hn::ShiftRight<8>(tl), low8x2), hn::And(hn::ShiftRight<8>(bl), low8x2), wy2));
+        const V16 rightRB = hn::ShiftRight<7>(Down(hn::And(tr, low8x2), hn::And(br, low8x2), wy2));
+        const V16 rightAG = hn::ShiftRight<7>(Down(hn::And(hn::ShiftRight<8>(tr), low8x2), hn::And(hn::ShiftRight<8>(br), low8x2), wy2));
+        const VU rb = hn::BitCast(du, hn::ShiftRight<7>(Down(leftRB, rightRB, wx2)));
+        const VU ag = hn::BitCast(du, hn::ShiftRight<7>(Down(leftAG, rightAG, wx2)));
+        return hn::Or(rb, hn::ShiftLeft<8>(ag));
     }
 
-    HWY_INLINE VU Down(VU top, VU bottom, V16 wy2) const
-    {
-        const D16 d16;
-        const DU du;
-        const V16 t = hn::BitCast(d16, top);
-        const V16 difference = hn::Sub(hn::BitCast(d16, bottom), t);
-        return hn::BitCast(du, hn::Add(hn::ShiftLeft<7>(t), hn::Mul(difference, wy2)));
-    }
-
-    HWY_INLINE VU Across(VU left, VU right, VI wx) const
+    // The pixel at each index and its right neighbour.
+    HWY_INLINE void Pairs(VI index, VU& first, VU& second) const
     {
         const DU du;
         const DI di;
-        const VI l = hn::BitCast(di, left);
-        const VI sum = hn::Add(hn::ShiftLeft<7>(l), hn::Mul(hn::Sub(hn::BitCast(di, right), l), wx));
-        return hn::BitCast(du, hn::ShiftRight<14>(sum));
+        const hn::Half<DI> dh;
+        const hn::Repartition<int64_t, DI> d64;
+        const auto* base = reinterpret_cast<const int64_t*>(src);
+        const auto lower = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::LowerHalf(dh, index))));
+        const auto upper = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::UpperHalf(dh, index))));
+        first = hn::ConcatEven(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
+        second = hn::ConcatOdd(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
+        (void)di;
+    }
+
+    // a * (128 - w) + b * w per 16-bit half, as a * 128 + (b - a) * w: at most
+    // 255 * 128, so exact in 16 bits even where the difference wraps.
+    HWY_INLINE V16 Down(V16 a, V16 b, V16 w) const
+    {
+        return hn::Add(hn::ShiftLeft<7>(a), hn::Mul(hn::Sub(b, a), w));
+    }
+    HWY_INLINE V16 Down(VU a, VU b, V16 w) const
+    {
+        const D16 d16;
+        return Down(hn::BitCast(d16, a), hn::BitCast(d16, b), w);
     }
 
     // The source pixel through the colour, channel by channel; alphaTimesColour
@@ -320,6 +327,13 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const TransformB
         Narrow(startY, m[1][0], -32768, reachY, first, last);
         if (first >= last)
             continue;
+        // Whole vectors where the box leaves room: the extra pixels sample nothing.
+        const int lanesInt = static_cast<int>(lanes);
+        const int whole = (last - first + lanesInt - 1) / lanesInt * lanesInt;
+        if (whole <= box.mWidth) {
+            first = std::max(0, std::min(first, box.mWidth - whole));
+            last = first + whole;
+        }
         VU fx = hn::Add(hn::Set(du, static_cast<uint32_t>(startX + int64_t(first) * m[0][0])), laneX);
         VU fy = hn::Add(hn::Set(du, static_cast<uint32_t>(startY + int64_t(first) * m[1][0])), laneY);
         uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(y) * dest.stride + box.mX + first;
@@ -362,19 +376,23 @@ namespace Sexy {
 
 HWY_EXPORT(DrawTransformed);
 
-bool TransformBlitAccepts(const TransformBlitSource& source)
+bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& toSource)
 {
-    // Source coordinates in 16.16 and the widest tap index both stay inside 31 bits.
-    return source.pixels && source.width > 0 && source.height > 0 && source.width < 32767 &&
-           source.height < 32767 && source.stride >= source.width &&
-           int64_t(source.stride) * source.height < (int64_t(1) << 31);
+    // Source coordinates, with the few steps a row's span runs past the source,
+    // stay inside 31 bits; so does the widest tap index.
+    constexpr int32_t kLargestStep = 1 << 24;
+    auto small = [](int32_t step) { return step >= -kLargestStep && step <= kLargestStep; };
+    return source.pixels && source.width > 1 && source.height > 0 && source.width <= 16384 &&
+           source.height <= 16384 && source.stride >= source.width &&
+           int64_t(source.stride) * source.height < (int64_t(1) << 31) &&
+           small(toSource.m[0][0]) && small(toSource.m[1][0]);
 }
 
 void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
                    const TransformBlitSource& source, const TransformBlitParams& params)
 {
     const Rect clipped = box.Intersection(Rect(0, 0, dest.width, dest.height));
-    if (!dest.pixels || clipped.IsEmpty() || !TransformBlitAccepts(source))
+    if (!dest.pixels || clipped.IsEmpty() || !TransformBlitAccepts(source, params.toSource))
         return;
     HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, source, params);
 }

@@ -11,12 +11,14 @@ namespace Sexy {
 // added onto a premultiplied ARGB32 destination, vectorised and picking the
 // processor's widest instruction set at run time.
 //
-// Its pixels are pixman's for the same draw (a bilinear a8r8g8b8 source with
-// PIXMAN_REPEAT_NONE and the same 16.16 transform, through a solid mask of the
-// colour, component alpha, onto a8r8g8b8): samples are taken at destination
-// pixel centres, the source's pixel centres lie at half-pixel positions, and
-// everything outside the source is transparent, so a sprite's edges fade
-// over one source pixel. Weights are pixman's 7 bits.
+// Its pixels are pixman's for the same draw within one step per channel (a
+// bilinear a8r8g8b8 source with PIXMAN_REPEAT_NONE and the same 16.16
+// transform, through a solid mask of the colour, component alpha, onto
+// a8r8g8b8): samples are taken at destination pixel centres, the source's pixel
+// centres lie at half-pixel positions, and everything outside the source is
+// transparent, so a sprite's edges fade over one source pixel. Weights are
+// pixman's 7 bits; the sample is truncated after each direction where pixman
+// truncates once, which is the one step.
 //
 // pixman stays faster on everything that has no rotation or shear (placed and
 // scaled draws, fills), so Graphics sends only turned draws here.
@@ -52,13 +54,14 @@ struct TransformBlitParams {
     bool additive = false; // saturating add instead of OVER
 };
 
-// True when the compositor takes this source: every index into it fits 31 bits
-// and coordinates fit 16.16 fixed point.
-bool TransformBlitAccepts(const TransformBlitSource& source);
+// True when the compositor takes this draw: a source of at least two columns and
+// at most 16384 pixels a side whose every index fits 31 bits, and a transform
+// that moves the sample by at most 256 source pixels per destination pixel.
+bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& toSource);
 
 // Draws source into the part of box (destination pixels) that lies inside the
 // destination. Destination pixels the transformed source does not reach are
-// left untouched. Does nothing for a source TransformBlitAccepts refuses.
+// left untouched. Does nothing for a draw TransformBlitAccepts refuses.
 void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
                    const TransformBlitSource& source, const TransformBlitParams& params);
 

@@ -150,7 +150,7 @@ const Case kCases[] = {
     {"mirrored and turned", 137, -1.3f, 0.9f, 0, 45.6f, 39.4f, 30, 26, 30, {}, 0xFFFFFFFFu, false},
     {"shear only", 0, 1, 1, 0.7f, 48.1f, 40.6f, 28, 24, 28, {}, 0xFFFFFFFFu, false},
     {"inside a wider image", 20, 1.1f, 1.1f, 0, 46.2f, 39.9f, 25, 19, 37, {}, 0xFFFFFFFFu, false},
-    {"one pixel", 33, 4, 4, 0, 30.5f, 30.5f, 1, 1, 1, {}, 0xFFFFFFFFu, false},
+    {"two pixels", 33, 4, 4, 0, 30.5f, 30.5f, 2, 1, 2, {}, 0xFFFFFFFFu, false},
     {"one row", 71, 2, 2, 0, 48, 40, 40, 1, 40, {}, 0xFFFFFFFFu, false},
     {"clipped across the middle", 30, 1.5f, 1.5f, 0, 48, 40, 32, 32, 32, {37, 29, 13, 21}, 0xFFFFFFFFu, false},
     {"hanging off every edge", 12, 4, 4, 0, 50, 38, 30, 26, 30, {}, 0xFFFFFFFFu, false},
