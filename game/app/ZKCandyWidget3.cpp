@@ -53,7 +53,7 @@ void ZKCandyWidget3::Update()
     Sexy::WidgetContainer::Update();
     UpdateTextureTransforms();
     const float dt = GetStepSeconds();
-    for (ZKTexture* texture : GetTextures())
+    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i)
         texture->Update(dt);
     Invalidate();
     // A system's "update_fn" may reset systems or make new ones: the list is copied first and
@@ -66,21 +66,12 @@ void ZKCandyWidget3::Update()
     DestroyPending();
 }
 
-std::vector<ZKTexture*> ZKCandyWidget3::GetTextures() const
-{
-    // Scripts put every texture of this widget on layer 0.
-    std::vector<ZKTexture*> textures;
-    for (int32_t i = 0; ZKTexture* texture = GetTexture(0, i); ++i)
-        textures.push_back(texture);
-    return textures;
-}
-
 void ZKCandyWidget3::UpdateTextureTransforms()
 {
     Sexy::Matrix3 transform;
     GetTransform(transform);
     const Sexy::Rect clip = GetClipRect();
-    for (ZKTexture* texture : GetTextures()) {
+    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i) {
         texture->SetTransform(transform);
         texture->SetClipRect(clip);
     }
@@ -178,7 +169,7 @@ bool ZKCandyWidget3::HitTestPoint(int x, int y)
     };
     if (mHitMask != nullptr)
         return hits(mHitMask);
-    for (ZKTexture* texture : GetTextures())
+    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i)
         if (hits(texture))
             return true;
     return false;
@@ -247,7 +238,7 @@ void ZKCandyWidget3::DrawTextures(Sexy::Graphics* g)
     Sexy::Matrix3 maskMatrix;
     if (mask != nullptr)
         maskWidget->GetTransform(maskMatrix);
-    for (ZKTexture* texture : GetTextures()) {
+    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i) {
         if (mask != nullptr)
             texture->SetMaskMatrix(maskMatrix);
         texture->SetMask(mask);

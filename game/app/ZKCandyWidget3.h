@@ -80,8 +80,9 @@ private:
     void DrawDebugFrame(Sexy::Graphics* g);
     // Puts the names of the widget and its parents into the window title.
     void ShowWidgetPath();
-    // Every texture on the widget's layers, in drawing order.
-    std::vector<ZKTexture*> GetTextures() const;
+    // Scripts put every texture of this widget on layer 0: the one at that place in drawing
+    // order, null past the last.
+    ZKTexture* ScriptTexture(int32_t index) const { return GetTexture(0, index); }
 
     ZKTexture* mHitMask = nullptr;
     Sexy::WidgetRef mMaskWidget;

@@ -137,8 +137,10 @@ void ZKEngine3::OnLoadingFinished()
 
 void ZKEngine3::DoUpdateFramesF(float frameFraction)
 {
-    // The frame's update steps are over: script widgets reset inside a callback go now.
+    // The frame's update steps are over: script widgets reset inside a callback go now, and
+    // scripts on other threads learn which widget is under the mouse.
     ZKPyWidgetBrotherInterface::DestroyPending();
+    ZKPyWidgetBrotherInterface::PublishHovered(mWidgetManager != nullptr ? mWidgetManager->GetOverWidget() : nullptr);
     // The loading thread builds the board: it is ours to read only once that thread is joined.
     if (HasFinishedLoading() && mGameBoard != nullptr)
         mGameBoard->RunFrameScriptStep();

@@ -4,6 +4,7 @@
 #include "game/app/ZKProfileManager.h"
 #include "game/script/ZKScriptDriver.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -57,7 +58,8 @@ public:
     // The profile store of the one game application; null without one.
     static ZKProfileManager* GetProfileManager();
     // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
-    uint8_t mEscMenuActive = 0;
+    // Scripts on the init and level threads write it while the main thread reads it.
+    std::atomic<uint8_t> mEscMenuActive{0};
 
 private:
     // Ends the program without the script's say: script code still running on a worker thread

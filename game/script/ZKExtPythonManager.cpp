@@ -223,6 +223,7 @@ bool ZKExtPythonManager::Finalize()
     ZKPyWidgetBrotherInterface::DestroyPending();
     {
         ZKScriptGil gil;
+        ZKPyWidgetBrotherInterface::ReleaseCallbackValues();
         RemoveScriptOutput(this);
         CloseDebugFiles();
         if (mMainModule) {

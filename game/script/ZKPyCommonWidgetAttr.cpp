@@ -48,66 +48,6 @@ void SetAllowMouse(ZKCandyWidget& widget, bool allow)
         manager->RecheckMouseOver();
 }
 
-bool SetGeometry(ZKCandyWidget& widget, ZKPythonObject& value, const char* name)
-{
-    if (Is(name, "x")) {
-        widget.mPosX = value.AsFloat();
-        MoveKitRect(widget);
-    } else if (Is(name, "y")) {
-        widget.mPosY = value.AsFloat();
-        MoveKitRect(widget);
-    } else if (Is(name, "width")) {
-        widget.Resize(static_cast<int>(widget.mPosX), static_cast<int>(widget.mPosY),
-                      value.AsInt(), static_cast<int>(widget.mPosHeight));
-    } else if (Is(name, "height")) {
-        widget.Resize(static_cast<int>(widget.mPosX), static_cast<int>(widget.mPosY),
-                      static_cast<int>(widget.mPosWidth), value.AsInt());
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool SetLook(ZKCandyWidget& widget, ZKPythonObject& value, const char* name)
-{
-    if (Is(name, "visible")) {
-        widget.SetVisible(value.AsInt() != 0);
-    } else if (Is(name, "alpha")) {
-        widget.SetAlpha(value.AsFloat());
-    } else if (Is(name, "angle")) {
-        widget.mAngle = value.AsFloat();
-        widget.InvalidateTransform();
-    } else if (Is(name, "rotatepoint_x") || Is(name, "scalepoint_x")) {
-        widget.SetScalePointX(value.AsInt());
-    } else if (Is(name, "rotatepoint_y") || Is(name, "scalepoint_y")) {
-        widget.SetScalePointY(value.AsInt());
-    } else if (Is(name, "scale")) {
-        widget.SetScale(value.AsFloat());
-    } else if (Is(name, "allow_mouse")) {
-        SetAllowMouse(widget, value.AsInt() != 0);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool SetDebugging(ZKCandyWidget& widget, ZKPythonObject& value, const char* name)
-{
-    if (Is(name, "debug_needs")) {
-        // Accepted for the game's scripts; nothing reads it.
-    } else if (Is(name, "chart_val")) {
-        gDebugSettings->AddChartValue(0, value.AsFloat());
-    } else if (Is(name, "chart_val2")) {
-        gDebugSettings->AddChartValue(1, value.AsFloat());
-    } else if (Is(name, "is_menu_root")) {
-        // Any value marks the widget, 0 and None included; nothing unmarks it.
-        widget.mMenuRoot = 1;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool GetCommonWidgetAttr(ZKCandyWidget& widget, ZKPyWidgetBrotherInterface& brother,
@@ -136,9 +76,70 @@ bool GetCommonWidgetAttr(ZKCandyWidget& widget, ZKPyWidgetBrotherInterface& brot
     return true;
 }
 
-bool SetCommonWidgetAttr(ZKCandyWidget& widget, ZKPyWidgetBrotherInterface& brother,
-                         ZKPythonObject& value, const char* name)
+bool IsCommonWidgetAttr(ZKScriptAttr attr)
 {
-    return SetGeometry(widget, value, name) || SetLook(widget, value, name) ||
-           SetDebugging(widget, value, name);
+    return attr != ZKScriptAttr::kUnknown && attr != ZKScriptAttr::kDebug &&
+           attr != ZKScriptAttr::kUpdateFn;
 }
+
+void SetCommonWidgetAttr(ZKCandyWidget& widget, ZKPythonObject& value, ZKScriptAttr attr)
+{
+    switch (attr) {
+    case ZKScriptAttr::kX:
+        widget.mPosX = value.AsFloat();
+        MoveKitRect(widget);
+        break;
+    case ZKScriptAttr::kY:
+        widget.mPosY = value.AsFloat();
+        MoveKitRect(widget);
+        break;
+    case ZKScriptAttr::kWidth:
+        widget.Resize(static_cast<int>(widget.mPosX), static_cast<int>(widget.mPosY),
+                      value.AsInt(), static_cast<int>(widget.mPosHeight));
+        break;
+    case ZKScriptAttr::kHeight:
+        widget.Resize(static_cast<int>(widget.mPosX), static_cast<int>(widget.mPosY),
+                      static_cast<int>(widget.mPosWidth), value.AsInt());
+        break;
+    case ZKScriptAttr::kVisible:
+        widget.SetVisible(value.AsInt() != 0);
+        break;
+    case ZKScriptAttr::kAlpha:
+        widget.SetAlpha(value.AsFloat());
+        break;
+    case ZKScriptAttr::kAngle:
+        widget.mAngle = value.AsFloat();
+        widget.InvalidateTransform();
+        break;
+    case ZKScriptAttr::kScalePointX:
+        widget.SetScalePointX(value.AsInt());
+        break;
+    case ZKScriptAttr::kScalePointY:
+        widget.SetScalePointY(value.AsInt());
+        break;
+    case ZKScriptAttr::kScale:
+        widget.SetScale(value.AsFloat());
+        break;
+    case ZKScriptAttr::kAllowMouse:
+        SetAllowMouse(widget, value.AsInt() != 0);
+        break;
+    case ZKScriptAttr::kDebugNeeds:
+        // Accepted for the game's scripts; nothing reads it.
+        break;
+    case ZKScriptAttr::kChartVal:
+        gDebugSettings->AddChartValue(0, value.AsFloat());
+        break;
+    case ZKScriptAttr::kChartVal2:
+        gDebugSettings->AddChartValue(1, value.AsFloat());
+        break;
+    case ZKScriptAttr::kIsMenuRoot:
+        // Any value marks the widget, 0 and None included; nothing unmarks it.
+        widget.mMenuRoot = 1;
+        break;
+    case ZKScriptAttr::kUnknown:
+    case ZKScriptAttr::kDebug:
+    case ZKScriptAttr::kUpdateFn:
+        break;
+    }
+}
+

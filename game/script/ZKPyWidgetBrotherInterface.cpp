@@ -3,12 +3,14 @@
 #include "engine/level/ZKGameTime.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "game/script/EngineObject.h"
+#include "game/script/ZKPyCommonWidgetAttr.h"
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKScriptArgs.h"
 #include "game/script/ZKScriptGil.h"
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <map>
 #include <vector>
@@ -25,6 +27,8 @@ thread_local std::vector<ZKPyWidgetBrotherInterface*> tPendingDestroys;
 // first step of its destruction, so the walk never meets one half made or half gone.
 std::mutex gLiveMutex;
 std::map<ZKPyWidgetBrotherInterface*, ZKCandyWidget*> gLiveWidgets;
+// The live script widget the main thread last saw under the mouse, for scripts on other threads.
+ZKPyWidgetBrotherInterface* gHoveredWidget = nullptr;
 
 } // namespace
 
@@ -48,6 +52,24 @@ void ZKPyWidgetBrotherInterface::LeaveLiveWidgets()
 {
     std::lock_guard<std::mutex> lock(gLiveMutex);
     gLiveWidgets.erase(this);
+    if (gHoveredWidget == this)
+        gHoveredWidget = nullptr;
+}
+
+void ZKPyWidgetBrotherInterface::PublishHovered(Sexy::Widget* hovered)
+{
+    auto* object = dynamic_cast<ZKPyWidgetBrotherInterface*>(hovered);
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    // Only a widget in the live set can be named: one on its way out has left it.
+    gHoveredWidget = object != nullptr && gLiveWidgets.count(object) != 0 ? object : nullptr;
+}
+
+PyObject* ZKPyWidgetBrotherInterface::NewHoveredBrother()
+{
+    std::lock_guard<std::mutex> lock(gLiveMutex);
+    PyObject* brother = gHoveredWidget != nullptr ? gHoveredWidget->GetBrother() : nullptr;
+    Py_XINCREF(brother);
+    return brother;
 }
 
 size_t ZKPyWidgetBrotherInterface::LiveWidgetCount()
@@ -68,6 +90,12 @@ void ZKPyWidgetBrotherInterface::ForgetCreationParent(ZKCandyWidget* parent)
 
 void ZKPyWidgetBrotherInterface::ReleaseScriptSide()
 {
+    {
+        // A reset object has no brother left to name.
+        std::lock_guard<std::mutex> lock(gLiveMutex);
+        if (gHoveredWidget == this)
+            gHoveredWidget = nullptr;
+    }
     ZKScriptGil gil;
     if (mWrapperHolder != nullptr) {
         if (gil.IsHeld() && mWrapperHolder->Get() != nullptr)
@@ -97,20 +125,87 @@ PyObject* ZKPyWidgetBrotherInterface::GetScriptAttr(PyObject* wrapper, PyObject*
     return FindMethod(wrapper, name);
 }
 
+namespace {
+
+// The names of kScriptAttrNames as the interpreter's own interned text, taken once: the names
+// in script code are interned too, so a write finds its name by identity alone.
+constexpr size_t kAttrNameCount = std::size(kScriptAttrNames);
+PyObject* gInternedAttrNames[kAttrNameCount] = {};
+bool gInternedAttrNamesMade = false;
+
+// The number of a written attribute's name; the caller holds the interpreter's lock.
+ZKScriptAttr LookUpAttr(PyObject* name, const char* text)
+{
+    if (!gInternedAttrNamesMade) {
+        for (size_t i = 0; i < kAttrNameCount; ++i)
+            gInternedAttrNames[i] = PyUnicode_InternFromString(kScriptAttrNames[i].name);
+        gInternedAttrNamesMade = true;
+    }
+    for (size_t i = 0; i < kAttrNameCount; ++i)
+        if (name == gInternedAttrNames[i])
+            return kScriptAttrNames[i].attr;
+    // Interned text is one object per spelling: an interned name that none of ours is is
+    // none of our names. A name made at run time (setattr with built text) may still be one.
+    if (PyUnicode_CHECK_INTERNED(name))
+        return ZKScriptAttr::kUnknown;
+    for (size_t i = 0; i < kAttrNameCount; ++i)
+        if (std::strcmp(text, kScriptAttrNames[i].name) == 0)
+            return kScriptAttrNames[i].attr;
+    return ZKScriptAttr::kUnknown;
+}
+
+// The argument of "update_fn": the board's step in milliseconds, one float object per value.
+PyObject* gStepArgument = nullptr;
+float gStepArgumentSeconds = 0.0f;
+
+PyObject* StepArgument()
+{
+    const float seconds = gBoardFrameSeconds;
+    if (gStepArgument == nullptr || seconds != gStepArgumentSeconds) {
+        PyObject* step = PyFloat_FromDouble(static_cast<double>(seconds) * 1000.0);
+        if (step == nullptr)
+            return nullptr;
+        Py_XDECREF(gStepArgument);
+        gStepArgument = step;
+        gStepArgumentSeconds = seconds;
+    }
+    Py_INCREF(gStepArgument);
+    return gStepArgument;
+}
+
+} // namespace
+
+void ZKPyWidgetBrotherInterface::ReleaseCallbackValues()
+{
+    for (PyObject*& name : gInternedAttrNames)
+        Py_CLEAR(name);
+    gInternedAttrNamesMade = false;
+    Py_CLEAR(gStepArgument);
+}
+
 int ZKPyWidgetBrotherInterface::SetScriptAttr(PyObject* wrapper, PyObject* name, PyObject* value)
 {
     const char* text = PyUnicode_AsUTF8(name);
     if (text == nullptr)
         return -1;
     // A deletion arrives without a value and reads as empty.
-    ZKPythonObject holder(value);
-    if (std::strcmp(text, "debug") == 0) {
+    ZKPythonObject holder;
+    holder.Take(value, false);
+    const ZKScriptAttr attr = LookUpAttr(name, text);
+    if (attr == ZKScriptAttr::kDebug) {
         mDebug = holder.AsInt() != 0;
         return 0;
     }
-    if (std::strcmp(text, "update_fn") == 0) {
+    if (attr == ZKScriptAttr::kUpdateFn) {
         mUpdateFn.Assign(holder);
         return 0;
+    }
+    // The widget types answer the common attributes before their own.
+    if (IsCommonWidgetAttr(attr)) {
+        if (ZKCandyWidget* widget = AsWidget()) {
+            SetCommonWidgetAttr(*widget, holder, attr);
+            return 0;
+        }
     }
     return SetAttr(holder, text);
 }
@@ -121,13 +216,23 @@ void ZKPyWidgetBrotherInterface::CallUpdateFn(ZKCandyWidget* widget)
         return;
     if (IsEscMenuActive() && !IsUnderMenuRoot(widget))
         return;
+    // A value that cannot be called is kept and never called.
+    if (mUpdateFn.GetType() != kPyTypeCallable)
+        return;
+    ZKScriptGil gil;
+    if (!gil.IsHeld())
+        return;
     // A reference of our own: the callback may replace or delete "update_fn" while it runs.
-    const ZKPythonObject callback(mUpdateFn);
-    ZKPythonObject args;
-    BuildTuple(&args, "f", static_cast<double>(gBoardFrameSeconds) * 1000.0);
+    PyObject* callback = mUpdateFn.NewRef();
+    PyObject* step = StepArgument();
     ++tCallbackDepth;
-    callback.CallFunction(&args);
+    PyObject* result = step != nullptr ? PyObject_CallOneArg(callback, step) : nullptr;
     --tCallbackDepth;
+    if (result == nullptr)
+        PrintPythonError(true);
+    Py_XDECREF(result);
+    Py_XDECREF(step);
+    Py_DECREF(callback);
 }
 
 void ZKPyWidgetBrotherInterface::CallBrotherMethod(const char* method, const char* text)

@@ -12,6 +12,9 @@
 
 class ZKCandyWidget;
 class ZKPyWrapperType;
+namespace Sexy {
+class Widget;
+}
 
 class ZKPyWidgetBrotherInterface {
 public:
@@ -26,7 +29,8 @@ public:
     virtual bool GetAttr(const char* name, ZKPythonObject& out) = 0;
     // A bound method of the wrapper, or null with the attribute error set.
     virtual PyObject* FindMethod(PyObject* wrapper, PyObject* name) = 0;
-    // Writes a class attribute: 0, or -1 with the attribute error set.
+    // Writes one of the class's own attributes: 0, or -1 with the attribute error set. The
+    // common widget attributes are written before it (SetScriptAttr).
     virtual int SetAttr(ZKPythonObject& value, const char* name) = 0;
     // The engine widget part; null for script objects that are no widget.
     virtual ZKCandyWidget* AsWidget() = 0;
@@ -38,6 +42,9 @@ public:
     // The per-update "update_fn" call with the board's step in milliseconds. While the escape
     // menu is up only widgets at or below a menu root (judged from `widget`) are called.
     void CallUpdateFn(ZKCandyWidget* widget);
+    // Gives back the interpreter values the callback path keeps between calls; before the
+    // interpreter stops. They are made again on next use.
+    static void ReleaseCallbackValues();
 
     // Calls the brother's method of that name, with the text as its one argument (none for
     // null). A brother without the method is skipped; a script error is printed. What the
@@ -65,6 +72,12 @@ public:
     static void ForgetCreationParent(ZKCandyWidget* parent);
     // Bound script widgets not yet being destroyed.
     static size_t LiveWidgetCount();
+    // The widget under the mouse, as the main thread saw it at the end of its last update pass
+    // (any widget, or null), and its brother object for scripts on other threads: a new
+    // reference, or null when it is no live script widget. The caller holds the interpreter's
+    // lock for the second.
+    static void PublishHovered(Sexy::Widget* hovered);
+    static PyObject* NewHoveredBrother();
 
     // Name the script gave the object when it last added it to a parent; for diagnostics.
     std::string mName;

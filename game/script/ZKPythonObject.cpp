@@ -49,8 +49,9 @@ int ClassifyPythonObject(PyObject* object)
 }
 
 ZKPythonObject::ZKPythonObject()
-    : mName{}, mType(kPyTypeNone), mObject(nullptr), mOwner(nullptr), mChildren(nullptr)
+    : mType(kPyTypeNone), mObject(nullptr), mOwner(nullptr), mChildren(nullptr)
 {
+    mName[0] = '\0';
 }
 
 ZKPythonObject::ZKPythonObject(PyObject* object) : ZKPythonObject()
@@ -138,8 +139,7 @@ void ZKPythonObject::ClearUnlocked()
     mChildren = nullptr;
     mName[0] = '\0';
     mType = kPyTypeNone;
-    mNarrowKeep.clear();
-    mWideKeep.clear();
+    mKept.reset();
 }
 
 void ZKPythonObject::Assign(const ZKPythonObject& other)
@@ -219,7 +219,7 @@ const char* ZKPythonObject::AsString()
     ZKScriptGil gil;
     if (!gil.IsHeld())
         return nullptr;
-    return ScriptNarrowText(mObject, mNarrowKeep);
+    return ScriptNarrowText(mObject, Kept().narrow);
 }
 
 const char16_t* ZKPythonObject::AsUnicode()
@@ -227,8 +227,8 @@ const char16_t* ZKPythonObject::AsUnicode()
     if (mType != kPyTypeUnicode)
         return nullptr;
     // A str is immutable, so its wide copy made once serves every later call.
-    if (!mWideKeep.empty())
-        return mWideKeep.front().c_str();
+    if (mKept && !mKept->wide.empty())
+        return mKept->wide.front().c_str();
     ZKScriptGil gil;
     std::u16string wide;
     if (!gil.IsHeld() || !ScriptWideText(mObject, wide))
@@ -236,16 +236,25 @@ const char16_t* ZKPythonObject::AsUnicode()
     return KeepText(std::move(wide));
 }
 
+ZKPythonObject::KeptText& ZKPythonObject::Kept()
+{
+    if (!mKept)
+        mKept = std::make_unique<KeptText>();
+    return *mKept;
+}
+
 const char* ZKPythonObject::KeepText(std::string text)
 {
-    mNarrowKeep.push_back(std::move(text));
-    return mNarrowKeep.back().c_str();
+    std::deque<std::string>& narrow = Kept().narrow;
+    narrow.push_back(std::move(text));
+    return narrow.back().c_str();
 }
 
 const char16_t* ZKPythonObject::KeepText(std::u16string text)
 {
-    mWideKeep.push_back(std::move(text));
-    return mWideKeep.back().c_str();
+    std::deque<std::u16string>& wide = Kept().wide;
+    wide.push_back(std::move(text));
+    return wide.back().c_str();
 }
 
 ZKPythonObject* ZKPythonObject::GetAttr(const char* name) const
@@ -386,8 +395,7 @@ bool ZKPythonObject::Reload()
         if (fresh) {
             Py_XDECREF(function->mObject);
             function->mObject = fresh;
-            function->mNarrowKeep.clear();
-            function->mWideKeep.clear();
+            function->mKept.reset();
         } else {
             PyErr_Clear();
             zk::os::DebugOutput("Function not found\n");

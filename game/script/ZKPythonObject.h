@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,14 +130,21 @@ private:
     bool DictLookup(PyObject* key, ZKPythonObject& out) const;
     bool IsDictLike() const;
 
+    // Text handed out by AsString/AsUnicode/ParseArgs when the value had none of its own.
+    struct KeptText {
+        std::deque<std::string> narrow;
+        std::deque<std::u16string> wide;
+    };
+    // Made on the first text handed out: holders that carry numbers, calls and arguments
+    // through the frame loop allocate nothing for it.
+    KeptText& Kept();
+
     char mName[256];
     int mType;
     PyObject* mObject;
     ZKPythonObject* mOwner;
     std::vector<ZKPythonObject*>* mChildren;
-    // Text handed out by AsString/AsUnicode/ParseArgs when the value had none of its own.
-    std::deque<std::string> mNarrowKeep;
-    std::deque<std::u16string> mWideKeep;
+    std::unique_ptr<KeptText> mKept;
 };
 
 // A float truncated toward zero as an int; NaN is no number, values beyond the range clamp.

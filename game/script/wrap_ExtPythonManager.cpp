@@ -322,16 +322,22 @@ bool Is(const char* name, const char* wanted)
     return std::strcmp(name, wanted) == 0;
 }
 
-// The brother object of the script widget under the mouse, or None.
+// The brother object of the script widget under the mouse, or None. The main thread asks the
+// widget manager; a script on another thread gets what the main thread saw last.
 PyObject* MouseWidget(ZKEngine3* engine)
 {
-    Sexy::WidgetManager* manager = engine != nullptr ? engine->mWidgetManager : nullptr;
-    Sexy::Widget* over = manager != nullptr ? manager->GetOverWidget() : nullptr;
-    auto* scripted = dynamic_cast<ZKPyWidgetBrotherInterface*>(over);
-    PyObject* brother = scripted != nullptr ? scripted->GetBrother() : nullptr;
+    PyObject* brother = nullptr;
+    if (engine != nullptr && engine->IsMainThread()) {
+        Sexy::WidgetManager* manager = engine->mWidgetManager;
+        Sexy::Widget* over = manager != nullptr ? manager->GetOverWidget() : nullptr;
+        auto* scripted = dynamic_cast<ZKPyWidgetBrotherInterface*>(over);
+        brother = scripted != nullptr ? scripted->GetBrother() : nullptr;
+        Py_XINCREF(brother);
+    } else if (engine != nullptr) {
+        brother = ZKPyWidgetBrotherInterface::NewHoveredBrother();
+    }
     if (brother == nullptr)
         Py_RETURN_NONE;
-    Py_INCREF(brother);
     return brother;
 }
 

@@ -212,8 +212,6 @@ void ZKCandyWidget3::ShowWidgetPath()
 
 int ZKCandyWidget3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (SetCommonWidgetAttr(*this, *this, value, name))
-        return 0;
     if (Is(name, "color"))
         SetPackedColor(ColorFromFloatList(&value));
     else if (Is(name, "is_mask"))

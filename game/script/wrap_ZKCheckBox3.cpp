@@ -69,8 +69,6 @@ PyObject* ZKCheckBox3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKCheckBox3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (SetCommonWidgetAttr(*this, *this, value, name))
-        return 0;
     for (const SpecName& spec : kSpecNames) {
         if (Is(name, spec.name)) {
             // A value that is no description is reported; the write still succeeds.

@@ -98,8 +98,6 @@ PyObject* ZKEditWidget3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKEditWidget3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (SetCommonWidgetAttr(*this, *this, value, name))
-        return 0;
     if (Is(name, "text")) {
         // Only wide text: anything else, bytes included, changes nothing.
         const char16_t* text = value.GetType() == kPyTypeUnicode ? value.AsUnicode() : nullptr;

@@ -161,7 +161,7 @@ PyObject* ZKList3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKList3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (SetCommonWidgetAttr(*this, *this, value, name) || SetColorField(*this, name, value) ||
+    if (SetColorField(*this, name, value) ||
         SetFontField(*this, name, value) || SetTextureField(*this, name, value) ||
         SetIntField(*this, name, value.AsInt()))
         return 0;

@@ -54,8 +54,6 @@ PyObject* ZKSlider3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKSlider3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (SetCommonWidgetAttr(*this, *this, value, name))
-        return 0;
     if (Is(name, "fill_image"))
         ParseTextureSpec(value, mFillSpec);
     else if (Is(name, "empty_image"))

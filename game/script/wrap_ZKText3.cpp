@@ -60,8 +60,6 @@ PyObject* ZKText3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKText3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (SetCommonWidgetAttr(*this, *this, value, name))
-        return 0;
     if (Is(name, "label")) {
         // A label that is no text is not read as one: nothing changes.
         if (const char* key = value.AsString())

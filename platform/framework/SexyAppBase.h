@@ -115,8 +115,9 @@ public:
 
     int mWidth = 640;
     int mHeight = 480;
-    bool mIsWindowed = true;
-    bool mForceFullscreen = false;
+    // Read by scripts on worker threads while the main thread switches the screen mode.
+    std::atomic<bool> mIsWindowed{true};
+    std::atomic<bool> mForceFullscreen{false};
     // Asked for before Init: the 3-D test (meaningless here) and pacing by the display.
     bool mAutoEnable3D = false;
     bool mVSyncUpdates = false;

@@ -5,12 +5,16 @@
 #include "game/app/ZKBoard_Game3.h"
 #include "game/app/ZKCandyWidget3.h"
 #include "game/app/ZKEngine3.h"
+#include "game/script/EngineObject.h"
 #include "platform/framework/WidgetManager.h"
 #include "platform/os/DebugOutput.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +169,45 @@ TEST_F(EngineObjectOnBoard, MouseWidgetIsTheBrotherOfTheScriptWidgetUnderTheMous
 
     RunScript("w.Reset()");
     EXPECT_EQ(Repr("engine.mouse_widget"), "None");
+}
+
+// A level thread's script reads the mouse widget and the screen mode and writes the escape-menu
+// flag while the main thread moves the mouse, switches the mode and reads the flag.
+TEST_F(EngineObjectOnBoard, ScriptsOnAnotherThreadReadTheMouseWidgetAndTheScreenModeSafely)
+{
+    ZKEngine3& app = mApp.Get();
+    Sexy::WidgetManager* manager = app.mWidgetManager;
+    RunScript("w.width = 100\nw.height = 100\nw.visible = 1\nw.allow_mouse = 1\nw.allow_solid_rect = 1\n"
+              "engine.AddWidget(w, 'spot')\n");
+    manager->MouseMove(50, 50);
+    app.DoUpdateFramesF(0.0f);
+    EXPECT_EQ(Repr("engine.mouse_widget is b"), "True");
+
+    std::atomic<bool> done{false};
+    std::thread level([&done] {
+        RunScript("seen = set()\n"
+                  "for i in range(400):\n"
+                  "    over = engine.mouse_widget\n"
+                  "    seen.add('b' if over is b else repr(over))\n"
+                  "    seen.add((engine.is_fullscreen, engine.windowmode_allowed))\n"
+                  "    engine.esc_menu_active = i % 2\n");
+        done = true;
+    });
+    // The main thread takes no interpreter lock here, so nothing but the values' own safety
+    // orders the two threads.
+    int escapeMenuPasses = 0;
+    for (int i = 0; !done.load(); ++i) {
+        manager->MouseMove(i % 2 == 0 ? 50 : 500, 50);
+        app.mIsWindowed = i % 2 == 0;
+        app.DoUpdateFramesF(0.0f);
+        escapeMenuPasses += IsEscMenuActive() ? 1 : 0;
+    }
+    level.join();
+    EXPECT_GE(escapeMenuPasses, 0);
+    app.mEscMenuActive = 0;
+    app.mIsWindowed = true;
+    // A script on another thread sees what the main thread saw at the end of an update pass.
+    EXPECT_EQ(Repr("sorted(map(str, seen - {'b', 'None', (0, 1), (1, 1)}))"), "[]");
 }
 
 TEST_F(EngineObjectOnBoard, ACallbackThatResetsItsOwnParentLeavesTheUpdateWalkWhole)

@@ -121,6 +121,18 @@ TEST_F(ScriptWidgetAttributes, WritesReachTheNativeWidget)
     EXPECT_EQ(widget->mMenuRoot, 1);
 }
 
+// Names are looked up by identity first; a name built at run time is the same name all the same.
+TEST_F(ScriptWidgetAttributes, NamesBuiltAtRunTimeWriteTheSameAttributes)
+{
+    ASSERT_TRUE(RunScript("setattr(w, ''.join(['x']), 7.5)\nsetattr(w, 'de' + 'bug', 1)\n"
+                          "setattr(w, 'scale' + '_y', 4)\n"));
+    EXPECT_EQ(Repr("(w.x, w.debug)"), "(7.5, 1)");
+    EXPECT_FLOAT_EQ(NativeOf("w")->mScaleY, 4.0f);
+    ASSERT_TRUE(widget_test::DefineAttributeError());
+    EXPECT_EQ(Repr("attribute_error(\"setattr(w, 'no' + 'where', 1)\")"),
+              "\"'ZKPyCandyWidget3' object has no attribute 'nowhere'\"");
+}
+
 TEST_F(ScriptWidgetAttributes, VisibleFollowsTheEngineParents)
 {
     ASSERT_TRUE(RunScript("p = engine.CreateWidget(b, None)\n"

@@ -63,6 +63,15 @@ TEST_F(ScriptWidgets, UpdateFnSetToNoneOrDeletedIsNoLongerCalled)
     EXPECT_EQ(Repr("b.calls"), "[]");
 }
 
+TEST_F(ScriptWidgets, AnUpdateFnThatCannotBeCalledIsKeptAndNeverCalled)
+{
+    CapturedStderr err;
+    RunScript("w.update_fn = 5");
+    mWidget->Update();
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(mWidget->mUpdateFn.GetType(), kPyTypeInt);
+}
+
 TEST_F(ScriptWidgets, ARaisingUpdateFnIsPrintedAndTheUpdateGoesOn)
 {
     RunScript("def fail(ms):\n    raise RuntimeError('spilt coffee')\nw.update_fn = fail\n");
@@ -104,7 +113,7 @@ TEST_F(ScriptWidgets, EscapeMenuFlagTakesAnyValueThatIsNoNumberAsSet)
     } cases[] = {{"0", 0}, {"2", 1}, {"'x'", 1}, {"None", 1}, {"0.5", 0}};
     for (const auto& c : cases) {
         RunScript(std::string("engine.esc_menu_active = ") + c.value);
-        EXPECT_EQ(app.Get().mEscMenuActive, c.flag) << c.value;
+        EXPECT_EQ(app.Get().mEscMenuActive.load(), c.flag) << c.value;
     }
     app.Get().mEscMenuActive = 0;
 }
