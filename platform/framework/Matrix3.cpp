@@ -4,11 +4,6 @@
 
 namespace Sexy {
 
-void Matrix3::LoadIdentity()
-{
-    *this = Matrix3(1, 0, 0, 0, 1, 0, 0, 0, 1);
-}
-
 bool Matrix3::IsIdentity() const
 {
     return IsTranslation() && m02 == 0 && m12 == 0;
@@ -17,15 +12,6 @@ bool Matrix3::IsIdentity() const
 bool Matrix3::IsTranslation() const
 {
     return m00 == 1 && m01 == 0 && m10 == 0 && m11 == 1 && m20 == 0 && m21 == 0 && m22 == 1;
-}
-
-Matrix3 Matrix3::operator*(const Matrix3& o) const
-{
-    return Matrix3(m00 * o.m00 + m01 * o.m10 + m02 * o.m20, m00 * o.m01 + m01 * o.m11 + m02 * o.m21,
-                   m00 * o.m02 + m01 * o.m12 + m02 * o.m22, m10 * o.m00 + m11 * o.m10 + m12 * o.m20,
-                   m10 * o.m01 + m11 * o.m11 + m12 * o.m21, m10 * o.m02 + m11 * o.m12 + m12 * o.m22,
-                   m20 * o.m00 + m21 * o.m10 + m22 * o.m20, m20 * o.m01 + m21 * o.m11 + m22 * o.m21,
-                   m20 * o.m02 + m21 * o.m12 + m22 * o.m22);
 }
 
 void Matrix3::TransformPoint(float x, float y, float& outX, float& outY) const
@@ -62,6 +48,9 @@ void Transform2D::Translate(float x, float y)
 
 void Transform2D::RotateRad(float radians)
 {
+    // Most widgets stand upright and at their own size: no turn, no product.
+    if (radians == 0.0f)
+        return;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
     *this = Transform2D(Matrix3(c, s, 0, -s, c, 0, 0, 0, 1) * *this);
@@ -74,6 +63,8 @@ void Transform2D::RotateDeg(float degrees)
 
 void Transform2D::Scale(float sx, float sy)
 {
+    if (sx == 1.0f && sy == 1.0f)
+        return;
     *this = Transform2D(Matrix3(sx, 0, 0, 0, sy, 0, 0, 0, 1) * *this);
 }
 

@@ -12,12 +12,20 @@ public:
         : m00(a00), m01(a01), m02(a02), m10(a10), m11(a11), m12(a12), m20(a20), m21(a21),
           m22(a22) {}
 
-    void LoadIdentity();
+    void LoadIdentity() { *this = Matrix3(1, 0, 0, 0, 1, 0, 0, 0, 1); }
     bool IsIdentity() const;
     // True when the matrix only moves points, by any amount.
     bool IsTranslation() const;
-    // The product this * other: other applies first.
-    Matrix3 operator*(const Matrix3& other) const;
+    // The product this * other: other applies first. Inline: every widget's transform is
+    // a chain of them, each update and each frame.
+    Matrix3 operator*(const Matrix3& o) const
+    {
+        return Matrix3(m00 * o.m00 + m01 * o.m10 + m02 * o.m20, m00 * o.m01 + m01 * o.m11 + m02 * o.m21,
+                       m00 * o.m02 + m01 * o.m12 + m02 * o.m22, m10 * o.m00 + m11 * o.m10 + m12 * o.m20,
+                       m10 * o.m01 + m11 * o.m11 + m12 * o.m21, m10 * o.m02 + m11 * o.m12 + m12 * o.m22,
+                       m20 * o.m00 + m21 * o.m10 + m22 * o.m20, m20 * o.m01 + m21 * o.m11 + m22 * o.m21,
+                       m20 * o.m02 + m21 * o.m12 + m22 * o.m22);
+    }
     void TransformPoint(float x, float y, float& outX, float& outY) const;
     float Determinant() const;
     // The adjugate divided by the determinant; the identity for a singular matrix,

@@ -124,9 +124,10 @@ bool WindowPresenter::Open(const PresenterConfig& config)
     // A renderer named by the player is used whatever it is; otherwise only one in hardware.
     const bool rendererAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (rendererAsked || HasGraphicsDevice()) {
-        if (CreateRenderer(config) && !rendererAsked && RendererIsSoftware())
+        const bool made = CreateRenderer(config);
+        if (!made || (!rendererAsked && RendererIsSoftware()))
             DestroyRenderer();
-        else if (!mRenderer && rendererAsked)
+        if (!made && rendererAsked)
             zk::os::DebugOutput("The renderer asked for is not there; frames go to the window surface\n");
     }
     // SDL would put a renderer behind the window surface on some systems (the OpenGL one on
