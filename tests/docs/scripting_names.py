@@ -5,8 +5,8 @@ The names are read from the binding code itself, so a method, an attribute or a 
 the script interface without a word in the document fails this test:
 
 - every name-like string literal of the binding files (game/script/wrap_*.cpp and the ZKPy*
-  helpers: method tables, attribute comparisons, attribute tables, type and module names) and of
-  the script driver (the game module's entry functions);
+  sources and headers: method tables, attribute comparisons, attribute tables, type and module
+  names) and of the script driver (the game module's entry functions);
 - the script methods the engine calls on script objects (the callbacks handed to
   CallBrotherMethod anywhere under game/).
 
@@ -33,7 +33,7 @@ def strip_comments(code):
 
 def binding_files(root):
     script = root / "game" / "script"
-    for path in sorted(script.rglob("*.cpp")):
+    for path in sorted(p for p in script.rglob("*") if p.suffix in (".cpp", ".h")):
         name = path.name
         if name.startswith("wrap_") or name.startswith("ZKScriptDriver"):
             yield path
