@@ -7,10 +7,14 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #ifndef ZK_TRANSFORM_BLIT_SHARED
 #define ZK_TRANSFORM_BLIT_SHARED
 namespace Sexy::transform_blit {
+
+// Transparent pixels around the copy of the source that the kernels read.
+constexpr int kBorder = 2;
 
 // Fixed-point coordinates of the sample for destination pixel (x, y): its
 // centre (x + 0.5, y + 0.5) through one row of the transform, rounded as
@@ -100,6 +104,7 @@ uint32_t BlendPixel(const TransformBlitSource& source, uint32_t colour, uint32_t
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/framework/TransformBlit.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
@@ -118,10 +123,10 @@ struct Kernel {
     Kernel(const TransformBlitSource& s, uint32_t c) : source(s), colour(c) {}
 
     template <bool kColourize, bool kAdditive>
-    VU Blend(VU d, VU fx, VU fy) const
+    void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
-        return hn::Set(DU(), transform_blit::BlendPixel<kColourize, kAdditive>(
-                                 source, colour, hn::GetLane(d), hn::GetLane(fx), hn::GetLane(fy)));
+        *out = transform_blit::BlendPixel<kColourize, kAdditive>(source, colour, *out,
+                                                                 hn::GetLane(fx), hn::GetLane(fy));
     }
 };
 #else
@@ -133,11 +138,9 @@ using V16 = hn::Vec<D16>;
 
 // Everything one draw holds fixed, as vectors.
 struct Kernel {
-    const uint32_t* src;
-    VI lastX, lastPair, lastY, stride, zero;
-    VU widthU, heightU;
+    const uint32_t* src; // the source's first pixel inside its transparent border
+    VI minimum, maxX, maxY, stride;
     VU low8x2;         // 0x00FF00FF: two channels, each in a 16-bit half
-    VU low16;          // 0x0000FFFF
     V16 round, spread; // pixman's rounded x * y / 255: (t + 0x80) * 0x101 >> 16
     V16 colourRB, colourAG, full;
 
@@ -147,15 +150,11 @@ struct Kernel {
         const DI di;
         const D16 d16;
         src = s.pixels;
-        lastPair = hn::Set(di, s.width - 2);
-        lastX = hn::Set(di, s.width - 1);
-        lastY = hn::Set(di, s.height - 1);
+        minimum = hn::Set(di, -transform_blit::kBorder);
+        maxX = hn::Set(di, s.width);
+        maxY = hn::Set(di, s.height);
         stride = hn::Set(di, s.stride);
-        zero = hn::Zero(di);
-        widthU = hn::Set(du, static_cast<uint32_t>(s.width));
-        heightU = hn::Set(du, static_cast<uint32_t>(s.height));
         low8x2 = hn::Set(du, 0x00FF00FFu);
-        low16 = hn::Set(du, 0xFFFFu);
         round = hn::Set(d16, uint16_t{0x80});
         spread = hn::Set(d16, uint16_t{0x101});
         colourRB = hn::BitCast(d16, hn::Set(du, colour & 0x00FF00FFu));
@@ -179,30 +178,15 @@ struct Kernel {
         const VI sy = hn::BitCast(di, hn::Sub(fy, hn::Set(du, 0x8000u)));
         const VI x0 = hn::ShiftRight<16>(sx);
         const VI y0 = hn::ShiftRight<16>(sy);
-        const VI one = hn::Set(di, 1);
-        // Taps outside the source read as transparent. Each row's two taps come
-        // as one pair of neighbours, clamped to lie inside the source: at its
-        // left edge the pair's first pixel is the right tap, at its right edge
-        // the pair's second pixel is the left tap.
-        const auto inX0 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, x0), widthU));
-        const auto inX1 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, hn::Add(x0, one)), widthU));
-        const auto inY0 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, y0), heightU));
-        const auto inY1 = hn::RebindMask(di, hn::Lt(hn::BitCast(du, hn::Add(y0, one)), heightU));
-        const auto atLeft = hn::Lt(x0, zero);
-        const auto atRight = hn::Eq(x0, lastX);
-        const VI pair = hn::Min(hn::Max(x0, zero), lastPair);
-        const VI row0 = hn::Mul(hn::Min(hn::Max(y0, zero), lastY), stride);
-        const VI row1 = hn::Add(row0, hn::IfThenElseZero(hn::And(inY0, inY1), stride));
-        VU topFirst, topSecond, bottomFirst, bottomSecond;
-        Pairs(hn::Add(row0, pair), topFirst, topSecond);
-        Pairs(hn::Add(row1, pair), bottomFirst, bottomSecond);
-        const auto left = hn::RebindMask(du, inX0), right = hn::RebindMask(du, inX1);
-        const auto atLeftU = hn::RebindMask(du, atLeft), atRightU = hn::RebindMask(du, atRight);
-        const auto top = hn::RebindMask(du, inY0), bottom = hn::RebindMask(du, inY1);
-        const VU tl = hn::IfThenElseZero(top, hn::IfThenElse(atRightU, topSecond, hn::IfThenElseZero(left, topFirst)));
-        const VU tr = hn::IfThenElseZero(hn::And(top, right), hn::IfThenElse(atLeftU, topFirst, topSecond));
-        const VU bl = hn::IfThenElseZero(bottom, hn::IfThenElse(atRightU, bottomSecond, hn::IfThenElseZero(left, bottomFirst)));
-        const VU br = hn::IfThenElseZero(hn::And(bottom, right), hn::IfThenElse(atLeftU, bottomFirst, bottomSecond));
+        // The source lies inside a transparent border two pixels wide: a tap
+        // outside the source reads transparency there, and a sample wholly
+        // outside it is clamped to where all four taps do.
+        const VI x = hn::Min(hn::Max(x0, minimum), maxX);
+        const VI y = hn::Min(hn::Max(y0, minimum), maxY);
+        const VI top = hn::Add(hn::Mul(y, stride), x);
+        VU tl, tr, bl, br;
+        Pairs(top, tl, tr);
+        Pairs(hn::Add(top, stride), bl, br);
 
         // pixman's 7-bit weights, two channels per 32-bit lane. Down the columns
         // (top * (128 - wy) + bottom * wy, at most 255 * 128, exact in 16 bits),
@@ -226,7 +210,6 @@ struct Kernel {
     HWY_INLINE void Pairs(VI index, VU& first, VU& second) const
     {
         const DU du;
-        const DI di;
         const hn::Half<DI> dh;
         const hn::Repartition<int64_t, DI> d64;
         const auto* base = reinterpret_cast<const int64_t*>(src);
@@ -234,7 +217,6 @@ struct Kernel {
         const auto upper = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::UpperHalf(dh, index))));
         first = hn::ConcatEven(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
         second = hn::ConcatOdd(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
-        (void)di;
     }
 
     // a * (128 - w) + b * w per 16-bit half, as a * 128 + (b - a) * w: at most
@@ -276,23 +258,33 @@ struct Kernel {
         return hn::Or(rb, hn::ShiftLeft<8>(ag));
     }
 
+    // Blends the samples at (fx, fy) into the pixels at out. Where all of them
+    // are transparent nothing changes; where all are opaque and drawn plainly
+    // they replace what is there, as the blend would.
     template <bool kColourize, bool kAdditive>
-    HWY_INLINE VU Blend(VU d, VU fx, VU fy) const
+    HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
         const DU du;
         const D8 d8;
         VU s = Sample(fx, fy);
+        if (hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
+            return;
         VU coverageRB, coverageAG;
         if (kColourize) {
             s = Colourize(s, coverageRB, coverageAG);
         } else if (!kAdditive) {
             const VU alpha = hn::ShiftRight<24>(s);
+            if (hn::AllTrue(du, hn::Eq(alpha, hn::Set(du, 255u)))) {
+                hn::StoreU(s, du, out);
+                return;
+            }
             coverageRB = hn::Or(alpha, hn::ShiftLeft<16>(alpha));
             coverageAG = coverageRB;
         }
+        VU d = hn::LoadU(du, out);
         if (!kAdditive)
             d = Fade(d, coverageRB, coverageAG);
-        return hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(d8, s), hn::BitCast(d8, d)));
+        hn::StoreU(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(d8, s), hn::BitCast(d8, d))), du, out);
     }
 };
 #endif
@@ -317,6 +309,7 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const TransformB
     const int64_t reachX = int64_t(source.width) * 65536 + 32767;
     const int64_t reachY = int64_t(source.height) * 65536 + 32767;
     HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
+    constexpr int kRowsAhead = 2;
 
     for (int y = box.mY; y < box.mY + box.mHeight; ++y) {
         const int64_t startX = RowStart(m[0], box.mX, y);
@@ -337,15 +330,22 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const TransformB
         VU fx = hn::Add(hn::Set(du, static_cast<uint32_t>(startX + int64_t(first) * m[0][0])), laneX);
         VU fy = hn::Add(hn::Set(du, static_cast<uint32_t>(startY + int64_t(first) * m[1][0])), laneY);
         uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(y) * dest.stride + box.mX + first;
+        // The rows below will need about the same pixels: ask for them now, as
+        // a sprite's rows are too short for the processor to see them coming.
+        if (y + kRowsAhead < box.mY + box.mHeight) {
+            const uint32_t* ahead = out + static_cast<ptrdiff_t>(kRowsAhead) * dest.stride;
+            for (int i = 0; i < last - first; i += 16)
+                hwy::Prefetch(ahead + i);
+        }
         size_t remaining = static_cast<size_t>(last - first);
         for (; remaining >= lanes; remaining -= lanes, out += lanes) {
-            hn::StoreU(kernel.Blend<kColourize, kAdditive>(hn::LoadU(du, out), fx, fy), du, out);
+            kernel.template BlendInto<kColourize, kAdditive>(out, fx, fy);
             fx = hn::Add(fx, stepX);
             fy = hn::Add(fy, stepY);
         }
         if (remaining) {
             std::memcpy(tail, out, remaining * sizeof(uint32_t));
-            hn::Store(kernel.Blend<kColourize, kAdditive>(hn::Load(du, tail), fx, fy), du, tail);
+            kernel.template BlendInto<kColourize, kAdditive>(tail, fx, fy);
             std::memcpy(out, tail, remaining * sizeof(uint32_t));
         }
     }
@@ -394,7 +394,28 @@ void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
     const Rect clipped = box.Intersection(Rect(0, 0, dest.width, dest.height));
     if (!dest.pixels || clipped.IsEmpty() || !TransformBlitAccepts(source, params.toSource))
         return;
-    HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, source, params);
+    // A copy of the source inside a transparent border, so that the kernels
+    // need no test of whether a tap lies inside it. Each thread keeps its own.
+    using transform_blit::kBorder;
+    thread_local std::vector<uint32_t> framed;
+    const int stride = source.width + 2 * kBorder;
+    const int rows = source.height + 2 * kBorder;
+    const size_t size = static_cast<size_t>(stride) * rows;
+    if (framed.size() < size)
+        framed.resize(size);
+    std::fill(framed.begin(), framed.begin() + static_cast<ptrdiff_t>(stride) * kBorder, 0);
+    for (int y = 0; y < source.height; ++y) {
+        uint32_t* row = framed.data() + static_cast<size_t>(y + kBorder) * stride;
+        std::fill(row, row + kBorder, 0);
+        std::memcpy(row + kBorder, source.pixels + static_cast<ptrdiff_t>(y) * source.stride,
+                    source.width * sizeof(uint32_t));
+        std::fill(row + kBorder + source.width, row + stride, 0);
+    }
+    std::fill(framed.begin() + static_cast<ptrdiff_t>(stride) * (source.height + kBorder),
+              framed.begin() + static_cast<ptrdiff_t>(size), 0);
+    const TransformBlitSource inside{framed.data() + static_cast<size_t>(kBorder) * stride + kBorder,
+                                     source.width, source.height, stride};
+    HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, inside, params);
 }
 
 } // namespace Sexy

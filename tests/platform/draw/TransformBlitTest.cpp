@@ -40,16 +40,19 @@ uint32_t RandomPremultiplied(std::mt19937& random)
     return p;
 }
 
-// A soft disc on random pixels: runs of full, partial and no alpha, as sprites have.
-std::vector<uint32_t> MakeSource(int width, int height, int stride, std::mt19937& random)
+// A disc on random pixels: runs of full, partial and no alpha, as sprites have;
+// an opaque disc is opaque throughout.
+std::vector<uint32_t> MakeSource(int width, int height, int stride, std::mt19937& random,
+                                 bool opaqueDisc = false)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(stride) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < stride; ++x) {
             const float dx = (x + 0.5f) / width - 0.5f, dy = (y + 0.5f) / height - 0.5f;
             const bool inside = dx * dx + dy * dy < 0.2f;
-            pixels[y * stride + x] = inside && random() % 4 ? 0xFF000000u | (random() & 0xFFFFFF)
-                                                            : RandomPremultiplied(random);
+            pixels[y * stride + x] = inside && (opaqueDisc || random() % 4)
+                                         ? 0xFF000000u | (random() & 0xFFFFFF)
+                                         : RandomPremultiplied(random);
         }
     }
     return pixels;
@@ -135,6 +138,7 @@ struct Case {
     Rect clip;  // destination pixels drawn; empty: the whole destination
     uint32_t colour;
     bool additive;
+    bool opaqueDisc = false;
 };
 
 constexpr int kDestWidth = 96;
@@ -142,6 +146,7 @@ constexpr int kDestHeight = 80;
 
 const Case kCases[] = {
     {"30 degrees, scale 1.5, sprite", 30, 1.5f, 1.5f, 0, 48, 40, 32, 32, 32, {}, 0xFFFFFFFFu, false},
+    {"opaque disc, scale 2.5", 30, 2.5f, 2.5f, 0, 48.3f, 40, 32, 30, 32, {}, 0xFFFFFFFFu, false, true},
     {"45 degrees at a quarter pixel", 45, 1, 1, 0, 40.25f, 35.75f, 21, 17, 21, {}, 0xFFFFFFFFu, false},
     {"90 degrees, exactly on pixels", 90, 1, 1, 0, 40, 30, 20, 12, 20, {}, 0xFFFFFFFFu, false},
     {"180 degrees, odd sizes", 180, 1, 1, 0, 47.5f, 41.5f, 23, 9, 23, {}, 0xFFFFFFFFu, false},
@@ -170,7 +175,7 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": " + c.name);
             std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height));
-            std::vector<uint32_t> source = MakeSource(c.width, c.height, c.stride, random);
+            std::vector<uint32_t> source = MakeSource(c.width, c.height, c.stride, random, c.opaqueDisc);
             std::vector<uint32_t> expected(kDestWidth * kDestHeight);
             for (uint32_t& p : expected)
                 p = random() % 3 ? 0xFF000000u | (random() & 0xFFFFFF) : RandomPremultiplied(random);
