@@ -2,12 +2,12 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/ZKDebugSettings.h"
+#include "engine/core/ZKLiveSet.h"
 #include "engine/media/ZKSoundDesc.h"
 #include "engine/media/ZKSoundDevice.h"
 #include "platform/sound/SoundLibrary.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -20,8 +20,7 @@ constexpr float kFadeStep = 0.05f;
 // The channel objects alive now, so that shutdown can take their fades away before the
 // definitions they read are deleted, and volume changes can reach their fades. Taken before a
 // channel's own lock, never while one is held.
-std::mutex gLiveMutex;
-std::set<ZKSoundChannel*> gLiveChannels;
+ZKLiveSet<ZKSoundChannel> gLiveChannels;
 
 void RemoveWorker(int32_t channel)
 {
@@ -33,46 +32,33 @@ void RemoveWorker(int32_t channel)
 
 ZKSoundChannel::ZKSoundChannel(ZKSoundDesc* definition) : mDefinition(definition)
 {
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    gLiveChannels.insert(this);
+    gLiveChannels.Join(this);
 }
 
 ZKSoundChannel::~ZKSoundChannel()
 {
-    {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        gLiveChannels.erase(this);
-    }
+    gLiveChannels.Leave(this);
     RemoveWorker(GetChannel());
 }
 
 void ZKSoundChannel::DetachAll()
 {
     std::vector<int32_t> channels;
-    {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        for (const ZKSoundChannel* channel : gLiveChannels)
-            channels.push_back(channel->GetChannel());
-    }
+    gLiveChannels.ForEach([&](const ZKSoundChannel* channel) { channels.push_back(channel->GetChannel()); });
     // Without the lock: a fade-out that ends meanwhile deletes its object, which takes the lock.
     for (const int32_t channel : channels)
         RemoveWorker(channel);
     std::vector<ZKSoundChannel*> orphans;
-    {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        for (auto it = gLiveChannels.begin(); it != gLiveChannels.end();) {
-            ZKSoundChannel* channel = *it;
-            std::lock_guard<std::mutex> own(channel->mMutex);
-            if (channel->mFade == Fade::Out && channel->mRelease) {
-                orphans.push_back(channel);
-                it = gLiveChannels.erase(it);
-                continue;
-            }
-            channel->mDefinition = nullptr;
-            channel->mFade = Fade::None;
-            ++it;
+    gLiveChannels.RemoveIf([&](ZKSoundChannel* channel) {
+        std::lock_guard<std::mutex> own(channel->mMutex);
+        if (channel->mFade == Fade::Out && channel->mRelease) {
+            orphans.push_back(channel);
+            return true;
         }
-    }
+        channel->mDefinition = nullptr;
+        channel->mFade = Fade::None;
+        return false;
+    });
     for (ZKSoundChannel* channel : orphans)
         delete channel;
 }
@@ -81,15 +67,14 @@ void ZKSoundChannel::RefreshFades(int32_t groupId)
 {
     if (!gSoundReady)
         return;
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    for (ZKSoundChannel* channel : gLiveChannels) {
+    gLiveChannels.ForEach([groupId](ZKSoundChannel* channel) {
         std::lock_guard<std::mutex> own(channel->mMutex);
         const ZKSoundDesc* definition = channel->mDefinition;
         if (channel->mFade == Fade::None || definition == nullptr ||
             (groupId != kAllGroups && definition->mGroupId != groupId))
-            continue;
+            return;
         SQUALL_Channel_SetVolume(channel->mChannel, std::clamp(channel->FadeVolume(), 0, 100));
-    }
+    });
 }
 
 int32_t ZKSoundChannel::FadeVolume() const
@@ -247,6 +232,5 @@ bool ZKSoundChannel::ClaimForRelease()
 {
     // A holder deleting the object at this moment has taken it out of the live set first and now
     // waits for this step: then the holder's delete is the one that counts.
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    return gLiveChannels.erase(this) != 0;
+    return gLiveChannels.Leave(this);
 }

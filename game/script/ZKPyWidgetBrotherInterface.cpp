@@ -1,5 +1,6 @@
 #include "game/script/ZKPyWidgetBrotherInterface.h"
 
+#include "engine/core/ZKLiveSet.h"
 #include "engine/level/ZKGameTime.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "game/script/EngineObject.h"
@@ -11,8 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <mutex>
-#include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -22,12 +22,10 @@ namespace {
 thread_local int tCallbackDepth = 0;
 thread_local std::vector<ZKPyWidgetBrotherInterface*> tPendingDestroys;
 
-// Every bound script widget, with its widget part; level threads make them while the main
-// thread frees others. A widget joins once it is fully built (when it is bound) and leaves as the
-// first step of its destruction, so the walk never meets one half made or half gone.
-std::mutex gLiveMutex;
-std::map<ZKPyWidgetBrotherInterface*, ZKCandyWidget*> gLiveWidgets;
-// The live script widget the main thread last saw under the mouse, for scripts on other threads.
+// Every bound script widget; level threads make them while the main thread frees others.
+ZKLiveSet<ZKPyWidgetBrotherInterface> gLiveWidgets;
+// The live script widget the main thread last saw under the mouse, for scripts on other threads;
+// read and written under the live set's lock.
 ZKPyWidgetBrotherInterface* gHoveredWidget = nullptr;
 
 } // namespace
@@ -42,60 +40,65 @@ ZKPyWidgetBrotherInterface::~ZKPyWidgetBrotherInterface()
 
 void ZKPyWidgetBrotherInterface::JoinLiveWidgets()
 {
-    if (ZKCandyWidget* widget = AsWidget()) {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        gLiveWidgets.emplace(this, widget);
-    }
+    ZKCandyWidget* widget = AsWidget();
+    if (widget == nullptr)
+        return;
+    gLiveWidgets.WithLock([this, widget](std::set<ZKPyWidgetBrotherInterface*>& live) {
+        if (live.insert(this).second)
+            mLiveWidget = widget;
+    });
 }
 
 void ZKPyWidgetBrotherInterface::LeaveLiveWidgets()
 {
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    gLiveWidgets.erase(this);
-    if (gHoveredWidget == this)
-        gHoveredWidget = nullptr;
+    gLiveWidgets.WithLock([this](std::set<ZKPyWidgetBrotherInterface*>& live) {
+        live.erase(this);
+        if (gHoveredWidget == this)
+            gHoveredWidget = nullptr;
+    });
 }
 
 void ZKPyWidgetBrotherInterface::PublishHovered(Sexy::Widget* hovered)
 {
     auto* object = dynamic_cast<ZKPyWidgetBrotherInterface*>(hovered);
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    // Only a widget in the live set can be named: one on its way out has left it.
-    gHoveredWidget = object != nullptr && gLiveWidgets.count(object) != 0 ? object : nullptr;
+    gLiveWidgets.WithLock([object](std::set<ZKPyWidgetBrotherInterface*>& live) {
+        // Only a widget in the live set can be named: one on its way out has left it.
+        gHoveredWidget = object != nullptr && live.count(object) != 0 ? object : nullptr;
+    });
 }
 
 PyObject* ZKPyWidgetBrotherInterface::NewHoveredBrother()
 {
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    PyObject* brother = gHoveredWidget != nullptr ? gHoveredWidget->GetBrother() : nullptr;
-    Py_XINCREF(brother);
+    PyObject* brother = nullptr;
+    gLiveWidgets.WithLock([&brother](std::set<ZKPyWidgetBrotherInterface*>&) {
+        brother = gHoveredWidget != nullptr ? gHoveredWidget->GetBrother() : nullptr;
+        Py_XINCREF(brother);
+    });
     return brother;
 }
 
 size_t ZKPyWidgetBrotherInterface::LiveWidgetCount()
 {
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    return gLiveWidgets.size();
+    return gLiveWidgets.Count();
 }
 
 void ZKPyWidgetBrotherInterface::ForgetCreationParent(ZKCandyWidget* parent)
 {
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    for (const auto& [object, widget] : gLiveWidgets) {
+    gLiveWidgets.ForEach([parent](const ZKPyWidgetBrotherInterface* object) {
         // Added children go with the parent; only the links of the others are cleared.
+        ZKCandyWidget* widget = object->mLiveWidget;
         if (widget->GetParentWidget() == parent && widget->GetParent() != parent)
             widget->SetParentWidget(nullptr);
-    }
+    });
 }
 
 void ZKPyWidgetBrotherInterface::ReleaseScriptSide()
 {
-    {
-        // A reset object has no brother left to name.
-        std::lock_guard<std::mutex> lock(gLiveMutex);
+    // A reset object has no brother left to name.
+    gLiveWidgets.WithLock([this](std::set<ZKPyWidgetBrotherInterface*>&) {
         if (gHoveredWidget == this)
             gHoveredWidget = nullptr;
-    }
+    });
     ZKScriptGil gil;
     if (mWrapperHolder != nullptr) {
         if (gil.IsHeld() && mWrapperHolder->Get() != nullptr)

@@ -96,11 +96,13 @@ protected:
     void EndScriptWidget();
 
 private:
-    // The set that ForgetCreationParent walks: a widget joins when it is bound and leaves as its
-    // destruction starts.
+    // The set that ForgetCreationParent walks: a widget joins once it is fully built (when it is
+    // bound) and leaves as the first step of its destruction.
     void JoinLiveWidgets();
     void LeaveLiveWidgets();
 
+    // The widget part, taken when the object joins that set.
+    ZKCandyWidget* mLiveWidget = nullptr;
     ZKPythonObject* mWrapperHolder = nullptr;
     ZKPythonObject mBrother;
 };
