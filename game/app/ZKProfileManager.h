@@ -5,39 +5,14 @@
 // saved whenever a profile changes and at exit. The file is replaced whole on every save, so an
 // interrupted save leaves the old file as it was; a file that cannot be read whole is kept
 // beside the new one as "pref.dat.bad" (the next one as "pref.dat.bad2", and so on).
+#include "game/app/ZKProfileFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The file's first 56 bytes, field by field (little-endian in the file).
-struct ZKProfileHeader {
-    uint8_t signature[16] = {}; // which edition wrote the file
-    int32_t version = 0;
-    int32_t musicVolume = 0;
-    int32_t uiVolume = 0;
-    int32_t gameVolume = 0;
-    int32_t ambientVolume = 0;
-    int32_t soundMasterVolume = 0;
-    int32_t musicMasterVolume = 0;
-    uint8_t windowed = 0; // 1 a window, 0 the full screen
-    uint8_t mute = 0;     // non-zero silences all sound and music
-    uint8_t reserved[2] = {};
-    int32_t currentProfile = -1; // -1 for none
-    int32_t profileCount = 0;
-};
-
-// One player: a name of at most 127 UTF-16 units and the scripts' data, kept as given.
-struct ZKProfile {
-    static constexpr size_t kNameUnits = 128; // with the terminator
-    char16_t name[kNameUnits] = {};
-    int32_t reserved = 0;
-    std::string data;
-};
-
 class ZKProfileManager {
 public:
-    static constexpr int32_t kFormatVersion = 3;
-    static constexpr size_t kHeaderBytes = 56;
     // Damaged files kept aside at most; past them a damaged file is left in place, unsaved over.
     static constexpr int kMaxKeptFiles = 100;
 
@@ -87,9 +62,6 @@ public:
     ZKProfileHeader mHeader;
 
 private:
-    // The file's contents, or false with the reason when they are not a file of this edition.
-    bool Parse(const std::string& bytes, std::string& reason);
-    std::string Serialize() const;
     // Moves an unreadable file out of the way so that the next save does not destroy it.
     void KeepUnreadableFile(const std::string& reason);
     const ZKProfile* CurrentProfile() const;
