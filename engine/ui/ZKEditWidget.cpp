@@ -83,23 +83,14 @@ void ZKEditWidget::SetTextAttr(int32_t layer, Sexy::Font* font, const Sexy::Colo
 
 void ZKEditWidget::ReplaceText(const std::u16string& text)
 {
-    mText = text;
-    const int32_t length = int32_t(mText.size());
-    mCaret = std::min(mCaret, length);
-    mAnchor = std::min(mAnchor, length);
+    mBuffer.Replace(text);
     mTextImage.Invalidate();
 }
 
 void ZKEditWidget::SetText(const std::u16string& text, bool resetScroll)
 {
-    mText = text;
-    mCaret = int32_t(mText.size());
-    mAnchor = 0;
     // Undo must not bring back what the field held before, such as another player's name.
-    mUndoText = mText;
-    mUndoCaret = mCaret;
-    mUndoAnchor = mAnchor;
-    mTypingPosition = -1;
+    mBuffer.Set(text);
     if (resetScroll)
         mScrollPosition = 0;
     else
@@ -114,14 +105,20 @@ bool ZKEditWidget::IsWordChar(char32_t c) const
            (c >= 0x410 && c <= 0x44F) || c == U'_';
 }
 
+ZKTextBuffer::WordTest ZKEditWidget::WordChars() const
+{
+    return [this](char32_t c) { return IsWordChar(c); };
+}
+
 // --- measuring -------------------------------------------------------------------------------
 
 int32_t ZKEditWidget::PrefixWidth(int32_t count) const
 {
     const Sexy::Font* font = mLayers.GetNormalFont();
+    const std::u16string& text = mBuffer.GetText();
     if (font == nullptr || count <= 0)
         return 0;
-    return font->StringWidth(mText.substr(0, size_t(std::min(count, int32_t(mText.size())))));
+    return font->StringWidth(text.substr(0, size_t(std::min(count, int32_t(text.size())))));
 }
 
 bool ZKEditWidget::HasGlyph(char32_t c) const
@@ -134,7 +131,7 @@ int32_t ZKEditWidget::GetCharIndexAt(int x, int y)
 {
     int32_t result = 0;
     const int32_t scrolled = PrefixWidth(mScrollPosition);
-    for (int32_t i = mScrollPosition; i < int32_t(mText.size()); ++i) {
+    for (int32_t i = mScrollPosition; i < int32_t(mBuffer.GetText().size()); ++i) {
         const int32_t a = PrefixWidth(i) - scrolled;
         const int32_t b = PrefixWidth(i + 1) - scrolled;
         if (x >= (a + b) / 2 + 5)
@@ -146,20 +143,21 @@ int32_t ZKEditWidget::GetCharIndexAt(int x, int y)
 void ZKEditWidget::ScrollToCaret(bool fast)
 {
     const int32_t step = fast ? 10 : 1;
-    while (mCaret < mScrollPosition) {
+    const int32_t caret = mBuffer.GetCaret();
+    while (caret < mScrollPosition) {
         mScrollPosition = std::max(mScrollPosition - step, 0);
         Invalidate();
     }
     if (mLayers.GetNormalFont() == nullptr)
         return;
-    const int32_t last = std::max(int32_t(mText.size()) - 1, 0);
+    const int32_t last = std::max(int32_t(mBuffer.GetText().size()) - 1, 0);
     for (;;) {
         const int32_t visible = mWidth - 2 * kTextMargin;
-        if (visible <= 0 || PrefixWidth(mCaret) - PrefixWidth(mScrollPosition) < visible ||
+        if (visible <= 0 || PrefixWidth(caret) - PrefixWidth(mScrollPosition) < visible ||
             mScrollPosition >= last)
             return;
         // Never past the caret: a caret scrolled out of the field would not show.
-        mScrollPosition = std::min({mScrollPosition + step, last, std::max(mCaret, mScrollPosition + 1)});
+        mScrollPosition = std::min({mScrollPosition + step, last, std::max(caret, mScrollPosition + 1)});
         Invalidate();
     }
 }
@@ -169,17 +167,6 @@ void ZKEditWidget::ScrollToCaret(bool fast)
 bool ZKEditWidget::IsKeyDown(int keyCode) const
 {
     return mWidgetManager != nullptr && mWidgetManager->IsKeyDown(keyCode);
-}
-
-// Within the text even while a caller's SetText left an end beyond it.
-int32_t ZKEditWidget::SelectionStart() const
-{
-    return std::clamp(std::min(mCaret, mAnchor), 0, int32_t(mText.size()));
-}
-
-int32_t ZKEditWidget::SelectionEnd() const
-{
-    return std::clamp(std::max(mCaret, mAnchor), 0, int32_t(mText.size()));
 }
 
 void ZKEditWidget::KeyDown(int keyCode)
@@ -223,37 +210,26 @@ void ZKEditWidget::ProcessKey(int keyCode, char32_t character)
     const bool control = IsKeyDown(kKeyControl);
     KeyOutcome outcome;
     outcome.mDropSelection = !shift;
-    if (shift && mAnchor == -1)
-        mAnchor = mCaret;
-    const std::u16string oldText = mText;
-    const int32_t oldCaret = mCaret;
-    const int32_t oldAnchor = mAnchor;
+    if (shift && mBuffer.GetAnchor() == -1)
+        mBuffer.SetAnchor(mBuffer.GetCaret());
+    const ZKTextBuffer::State before = mBuffer.GetState();
 
     if (!DispatchCharacter(character, outcome) && !DispatchKey(keyCode, control, shift, outcome))
         TypeCharacter(character, outcome);
 
-    const int32_t length = int32_t(mText.size());
-    mCaret = std::clamp(mCaret, 0, length);
-    if (mCaret != oldCaret) {
+    mBuffer.SetCaret(std::clamp(mBuffer.GetCaret(), 0, int32_t(mBuffer.GetText().size())));
+    if (mBuffer.GetCaret() != before.mCaret) {
         mBlinkCounter = 0;
         mCaretShown = true;
     }
     ScrollToCaret(true);
-    if (outcome.mDropSelection || mAnchor == mCaret)
-        mAnchor = -1;
-    if (length > kMaxLength) {
-        mText.resize(kMaxLength);
-        mCaret = std::min(mCaret, kMaxLength);
-        if (mAnchor > kMaxLength)
-            mAnchor = kMaxLength;
-    }
+    if (outcome.mDropSelection || mBuffer.GetAnchor() == mBuffer.GetCaret())
+        mBuffer.SetAnchor(-1);
+    mBuffer.CutTo(kMaxLength);
     // A paste can scroll past what the cut leaves.
-    mScrollPosition = std::min(mScrollPosition, std::max(int32_t(mText.size()) - 1, 0));
-    if (outcome.mNewUndoStep) {
-        mUndoText = oldText;
-        mUndoCaret = oldCaret;
-        mUndoAnchor = oldAnchor;
-    }
+    mScrollPosition = std::min(mScrollPosition, std::max(int32_t(mBuffer.GetText().size()) - 1, 0));
+    if (outcome.mNewUndoStep)
+        mBuffer.SetUndo(before);
     Invalidate();
 }
 
@@ -269,17 +245,14 @@ bool ZKEditWidget::DispatchCharacter(char32_t character, KeyOutcome& outcome)
     case kCut:
         if (HasSelection()) {
             Copy();
-            RemoveSelection(outcome);
+            outcome.mNewUndoStep |= mBuffer.RemoveSelection();
         }
         return true;
     case kPaste:
         Paste(outcome);
         return true;
     case kUndo:
-        mTypingPosition = -1;
-        std::swap(mText, mUndoText);
-        std::swap(mCaret, mUndoCaret);
-        std::swap(mAnchor, mUndoAnchor);
+        mBuffer.Undo();
         outcome.mDropSelection = false;
         return true;
     default:
@@ -291,69 +264,32 @@ bool ZKEditWidget::DispatchKey(int keyCode, bool control, bool shift, KeyOutcome
 {
     switch (keyCode) {
     case kKeyLeft:
-        if (control)
-            WordLeft();
-        else if (shift || mAnchor == -1)
-            --mCaret;
-        else
-            mCaret = std::min(mCaret, mAnchor);
+        mBuffer.Left(control, shift, WordChars());
         return true;
     case kKeyRight:
-        if (control)
-            WordRight();
-        if (shift || mAnchor == -1)
-            ++mCaret;
-        else
-            mCaret = std::max(mCaret, mAnchor);
+        mBuffer.Right(control, shift, WordChars());
         return true;
     case kKeyBackspace:
-        Backspace(outcome);
+        outcome.mNewUndoStep |= mBuffer.Backspace();
         return true;
     case kKeyDelete:
-        Delete(outcome);
+        outcome.mNewUndoStep |= mBuffer.Delete();
         return true;
     case kKeyHome:
-        mCaret = 0;
+        mBuffer.SetCaret(0);
         return true;
     case kKeyEnd:
-        mCaret = int32_t(mText.size());
+        mBuffer.SetCaret(int32_t(mBuffer.GetText().size()));
         return true;
     default:
         return false;
     }
 }
 
-void ZKEditWidget::WordLeft()
-{
-    while (mCaret > 0 && !IsWordChar(mText[size_t(mCaret - 1)]))
-        --mCaret;
-    while (mCaret > 0 && IsWordChar(mText[size_t(mCaret - 1)]))
-        --mCaret;
-}
-
-void ZKEditWidget::WordRight()
-{
-    const int32_t last = int32_t(mText.size()) - 1;
-    while (mCaret < last && IsWordChar(mText[size_t(mCaret + 1)]))
-        ++mCaret;
-    while (mCaret < last && !IsWordChar(mText[size_t(mCaret + 1)]))
-        ++mCaret;
-}
-
 void ZKEditWidget::Copy() const
 {
     if (ZKEngine* engine = GetEngine())
-        engine->CopyToClipboard(zk::os::Utf16ToUtf8(
-            mText.substr(size_t(SelectionStart()), size_t(SelectionEnd() - SelectionStart()))));
-}
-
-void ZKEditWidget::RemoveSelection(KeyOutcome& outcome)
-{
-    const int32_t start = SelectionStart();
-    mText.erase(size_t(start), size_t(SelectionEnd() - start));
-    mCaret = start;
-    mAnchor = -1;
-    outcome.mNewUndoStep = true;
+        engine->CopyToClipboard(zk::os::Utf16ToUtf8(mBuffer.GetSelectedText()));
 }
 
 void ZKEditWidget::Paste(KeyOutcome& outcome)
@@ -369,51 +305,7 @@ void ZKEditWidget::Paste(KeyOutcome& outcome)
         if (HasGlyph(c))
             kept += c;
     }
-    if (mAnchor == -1) {
-        if (int32_t(mText.size() + kept.size()) >= kMaxLength)
-            return;
-        mText.insert(size_t(mCaret), kept);
-    } else {
-        const int32_t start = SelectionStart();
-        mText.replace(size_t(start), size_t(SelectionEnd() - start), kept);
-        mCaret = start;
-        mAnchor = -1;
-    }
-    mCaret += int32_t(kept.size());
-    outcome.mNewUndoStep = true;
-}
-
-void ZKEditWidget::Backspace(KeyOutcome& outcome)
-{
-    if (mText.empty())
-        return;
-    if (HasSelection()) {
-        RemoveSelection(outcome);
-        return;
-    }
-    if (mCaret > 0)
-        mText.erase(size_t(mCaret - 1), 1);
-    --mCaret;
-    mAnchor = -1;
-    // A run of deletions is one undo step, and so is typing followed by deleting.
-    if (mCaret != mTypingPosition)
-        outcome.mNewUndoStep = true;
-    mTypingPosition = mCaret - 1;
-}
-
-void ZKEditWidget::Delete(KeyOutcome& outcome)
-{
-    if (mText.empty())
-        return;
-    if (HasSelection()) {
-        RemoveSelection(outcome);
-        return;
-    }
-    if (mCaret < int32_t(mText.size()))
-        mText.erase(size_t(mCaret), 1);
-    if (mCaret != mTypingPosition)
-        outcome.mNewUndoStep = true;
-    mTypingPosition = mCaret;
+    outcome.mNewUndoStep |= mBuffer.Paste(kept, kMaxLength);
 }
 
 void ZKEditWidget::TypeCharacter(char32_t c, KeyOutcome& outcome)
@@ -424,34 +316,13 @@ void ZKEditWidget::TypeCharacter(char32_t c, KeyOutcome& outcome)
         outcome.mDropSelection = false;
         return;
     }
-    if (HasSelection()) {
-        const int32_t start = SelectionStart();
-        mText.replace(size_t(start), size_t(SelectionEnd() - start), 1, char16_t(c));
-        mCaret = start + 1;
-        outcome.mNewUndoStep = true;
-    } else if (int32_t(mText.size()) < kMaxLength) {
-        if (mCaret != mTypingPosition + 1)
-            outcome.mNewUndoStep = true;
-        mTypingPosition = mCaret;
-        mText.insert(size_t(mCaret), 1, char16_t(c));
-        ++mCaret;
-    }
-    mAnchor = -1;
+    outcome.mNewUndoStep |= mBuffer.Type(char16_t(c), kMaxLength);
     ScrollToCaret(false);
 }
 
 void ZKEditWidget::SelectWord()
 {
-    const int32_t length = int32_t(mText.size());
-    if (mCaret >= length)
-        return;
-    mAnchor = mCaret;
-    while (mAnchor > 0 && IsWordChar(mText[size_t(mAnchor - 1)]))
-        --mAnchor;
-    while (mCaret < length - 1 && IsWordChar(mText[size_t(mCaret + 1)]))
-        ++mCaret;
-    if (mCaret < length)
-        ++mCaret;
+    mBuffer.SelectWord(WordChars());
 }
 
 // --- mouse -----------------------------------------------------------------------------------
@@ -462,8 +333,8 @@ void ZKEditWidget::MouseDown(int x, int y, int button, int clicks)
     ZKCandyWidget::MouseDown(x, y, button, clicks);
     if (life.expired())
         return;
-    mAnchor = -1;
-    mCaret = GetCharIndexAt(x, y);
+    mBuffer.SetAnchor(-1);
+    mBuffer.SetCaret(GetCharIndexAt(x, y));
     if (clicks > 1) {
         mDoubleClickPending = true;
         SelectWord();
@@ -478,9 +349,9 @@ void ZKEditWidget::MouseDrag(int x, int y)
     ZKCandyWidget::MouseDrag(x, y);
     if (life.expired())
         return;
-    if (mAnchor == -1)
-        mAnchor = mCaret;
-    mCaret = GetCharIndexAt(x, y);
+    if (mBuffer.GetAnchor() == -1)
+        mBuffer.SetAnchor(mBuffer.GetCaret());
+    mBuffer.SetCaret(GetCharIndexAt(x, y));
     Invalidate();
     ScrollToCaret(false);
 }
@@ -491,11 +362,11 @@ void ZKEditWidget::MouseUp(int x, int y, int button, int clicks)
     ZKCandyWidget::MouseUp(x, y, button, clicks);
     if (life.expired())
         return;
-    if (mAnchor == mCaret)
-        mAnchor = -1;
+    if (mBuffer.GetAnchor() == mBuffer.GetCaret())
+        mBuffer.SetAnchor(-1);
     if (mDoubleClickPending) {
-        mAnchor = -1;
-        mCaret = GetCharIndexAt(x, y);
+        mBuffer.SetAnchor(-1);
+        mBuffer.SetCaret(GetCharIndexAt(x, y));
         mDoubleClickPending = false;
         SelectWord();
     }
@@ -572,7 +443,8 @@ void ZKEditWidget::RenderPass(const Sexy::Rect& clip, bool highlight)
         g.FillRect(clip);
     }
     const int32_t height = mTextImage.GetImage()->GetHeight();
-    const std::u16string shown = mText.substr(size_t(std::min(mScrollPosition, int32_t(mText.size()))));
+    const std::u16string& text = mBuffer.GetText();
+    const std::u16string shown = text.substr(size_t(std::min(mScrollPosition, int32_t(text.size()))));
     for (int32_t layer = 0; layer < ZKTextLayers::kCount; ++layer) {
         const ZKTextLayers::Layer& attr = mLayers.Get(layer);
         if (attr.mFont == nullptr)
@@ -596,9 +468,9 @@ void ZKEditWidget::RenderText()
     if (!mHasFocus)
         return;
     const int32_t scrolled = PrefixWidth(mScrollPosition);
-    const int32_t caretX = PrefixWidth(mCaret) - scrolled;
+    const int32_t caretX = PrefixWidth(mBuffer.GetCaret()) - scrolled;
     int32_t x1 = caretX + (mCaretShown ? 0 : kCaretWidth);
-    int32_t x2 = HasSelection() ? PrefixWidth(mAnchor) - scrolled : caretX + kCaretWidth;
+    int32_t x2 = HasSelection() ? PrefixWidth(mBuffer.GetAnchor()) - scrolled : caretX + kCaretWidth;
     x1 = std::clamp(x1, 0, std::max(inner, 0));
     x2 = std::clamp(x2, 0, std::max(inner, 0));
     const Sexy::Rect box(kTextMargin + std::min(x1, x2), (height - font->GetHeight()) / 2, std::abs(x2 - x1),

@@ -6,6 +6,7 @@
 #include "engine/media/ZKTexture.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "engine/ui/ZKTextImage.h"
+#include "engine/ui/ZKTextBuffer.h"
 #include "engine/ui/ZKTextLayers.h"
 
 #include <string>
@@ -59,12 +60,12 @@ public:
     // Scrolls until the caret shows, by ten characters at a time when fast.
     virtual void ScrollToCaret(bool fast);
 
-    const std::u16string& GetText() const { return mText; }
-    int32_t GetCaret() const { return mCaret; }
-    int32_t GetAnchor() const { return mAnchor; }
+    const std::u16string& GetText() const { return mBuffer.GetText(); }
+    int32_t GetCaret() const { return mBuffer.GetCaret(); }
+    int32_t GetAnchor() const { return mBuffer.GetAnchor(); }
     int32_t GetScrollPosition() const { return mScrollPosition; }
     bool IsCaretShown() const { return mCaretShown; }
-    bool HasSelection() const { return mAnchor != -1 && mAnchor != mCaret; }
+    bool HasSelection() const { return mBuffer.HasSelection(); }
     const ZKTextLayers& GetTextLayers() const { return mLayers; }
 
     Sexy::Color mHighlightBackground = Sexy::Color::Black;
@@ -81,34 +82,22 @@ private:
     void TypeCharacter(char32_t character, KeyOutcome& outcome);
     void Copy() const;
     void Paste(KeyOutcome& outcome);
-    void RemoveSelection(KeyOutcome& outcome);
-    void Backspace(KeyOutcome& outcome);
-    void Delete(KeyOutcome& outcome);
-    void WordLeft();
-    void WordRight();
+    ZKTextBuffer::WordTest WordChars() const;
     void PassToGrandparent(int keyCode);
     bool IsKeyDown(int keyCode) const;
-    int32_t SelectionStart() const;
-    int32_t SelectionEnd() const;
     // Width of the text's first count characters in the normal font; 0 without one.
     int32_t PrefixWidth(int32_t count) const;
     bool HasGlyph(char32_t character) const;
     void RenderText();
     void RenderPass(const Sexy::Rect& clip, bool highlight);
 
-    std::u16string mText;
+    ZKTextBuffer mBuffer;
     ZKTextLayers mLayers;
     ZKTexture mTextures[2];
     ZKTextImage mTextImage;
     bool mCaretShown = false;
     bool mDoubleClickPending = false;
-    int32_t mCaret = 0;
-    int32_t mAnchor = -1;
     int32_t mBlinkCounter = 0;
     int32_t mBlinkPeriod = 40;
     int32_t mScrollPosition = 0;
-    std::u16string mUndoText;
-    int32_t mUndoCaret = 0;
-    int32_t mUndoAnchor = 0;
-    int32_t mTypingPosition = 0;
 };
