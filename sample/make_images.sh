@@ -11,13 +11,10 @@ font=DejaVu-Sans-Bold
 # colours as written.
 png="-strip -depth 8 -define png:exclude-chunks=gAMA,cHRM,bKGD,sRGB,iCCP"
 
-# Splash pages, full screen: night blue (#141a3c), then dark brown (#2a1408).
-convert -size 1024x768 xc:'#141a3c' -fill '#e8d9a8' -font $font -pointsize 72 \
-    -gravity center -annotate +0-40 'Tarnwick Games' \
-    -pointsize 28 -annotate +0+50 'presents' $png "PNG32:$out/splash_studio.png"
-convert -size 1024x768 xc:'#2a1408' -fill '#f4c27a' -font $font -pointsize 96 \
-    -gravity center -annotate +0-20 'Orvelle JUX' \
-    -fill '#c08850' -pointsize 26 -annotate +0+80 'a little cafe' $png "PNG32:$out/splash_title.png"
+# Splash pages, full screen: night blue (#141a3c), then dark brown (#2a1408); their words are
+# texts of cfg\loc.xml drawn over them.
+convert -size 1024x768 xc:'#141a3c' $png "PNG32:$out/splash_studio.png"
+convert -size 1024x768 xc:'#2a1408' $png "PNG32:$out/splash_title.png"
 
 # Loading-screen page (#202020) and the cup that turns on it.
 convert -size 1024x768 xc:'#202020' $png "PNG32:$out/loading.png"

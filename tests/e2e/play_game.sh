@@ -37,6 +37,8 @@ arrow="255 244 220"
 # Past the two splash pages (a click skips each) to the menu, whose buttons slide in.
 to_menu() {
     wait_for 30 pixel_near 20 20 20 26 60 || fail "the splash's first page never showed: $(pixel 20 20)"
+    # Its words are a text of cfg\loc.xml on the page.
+    wait_for 5 has_colour 0 290 1024 100 "#e8d9a8" 2000 || fail "the splash's first page shows no studio name"
     click 512 700
     wait_for 10 pixel_near 20 20 42 20 8 || fail "a click did not bring the second page: $(pixel 20 20)"
     # It slides in from the left, the mouse locked out until it is there.

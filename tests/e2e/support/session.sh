@@ -100,6 +100,15 @@ pixel_near() {
         exit m <= tol ? 0 : 1 }'
 }
 
+# True when at least $6 pixels of the rectangle x y width height are within 15% of the colour
+# $5 ("#rrggbb"): a text of that colour is drawn there.
+has_colour() {
+    shot || return 1
+    n=$(convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -fuzz 15% -fill black +opaque "$5" \
+        -fill white -opaque "$5" -format "%[fx:int(mean*w*h)]" info:) || return 1
+    [ "$n" -ge "$6" ]
+}
+
 # Saves the rectangle x y width height of the window as the picture $5.
 crop() {
     shot || return 1
