@@ -15,7 +15,7 @@ title=$(xdotool getwindowname "$window")
 
 # The packs were found from that folder: the loading thread ran and handed over.
 wait_for 30 grep -q "Resource Loading Time: " "$work/stderr" || fail "resources never finished loading"
-import -window "$window" "$work/shot.png" || fail "the window could not be captured"
+shot || fail "the window could not be captured"
 size=$(identify -format '%wx%h' "$work/shot.png")
 [ "$size" = "1024x768" ] || fail "captured $size, not 1024x768"
 

@@ -55,6 +55,9 @@ start_game() {
     game_pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || true
     [ -n "$window" ] || fail "no window appeared"
+    # The window takes the mode the player chose before the resources load; a picture taken
+    # while it changes could hold up both (see shot).
+    wait_for 30 grep -q "Resource Loading Time: " "$work/stderr" || fail "resources never finished loading"
 }
 
 # Asks the window to close, as a window manager's close button does.
@@ -78,9 +81,14 @@ logged() {
     grep -qF "WriteLog: $1" "$work/stderr"
 }
 
-# Takes a picture of the window into $work/shot.png.
+# Takes a picture of the window into $work/shot.png. ImageMagick's import can wait on a window
+# that is being mapped again (the switch to the full screen) while it holds the X server, which
+# stalls the game too; a try that takes too long is given up, which lets both go on.
 shot() {
-    import -window "$window" "$work/shot.png" 2>/dev/null
+    for try in 1 2 3; do
+        timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null && return 0
+    done
+    return 1
 }
 
 # The colour of one window pixel as "r g b".
