@@ -155,10 +155,6 @@ class Button(Picture):
         engine.SoundPlay("click")
         self.action()
 
-    def free(self):
-        if self.lit:
-            engine.SetCursor("normal")
-        Picture.free(self)
 
 
 class Panel(Picture):
@@ -172,7 +168,7 @@ class Panel(Picture):
                            color=(255, 244, 194, 122))
 
 
-def make_slider(scene, brother, name, rect, parent):
+def make_slider(brother, rect, parent):
     """A "ZKPySlider3": the track and the thumb are drawn by its bar, made by MakeBar."""
     widget = engine.CreateSlider(brother, parent.widget)
     widget.fill_image = ("slider_track", 0, 0, 240, 8)
@@ -374,7 +370,7 @@ class Volume(Part):
     """A slider for one master volume (0 to 100) and the key that shows its number."""
 
     def __init__(self, scene, name, rect, panel, master, key, volume):
-        widget = make_slider(scene, self, name, rect, panel)
+        widget = make_slider(self, rect, panel)
         Part.__init__(self, scene, widget, name, rect, panel)
         self.master, self.key = master, key
         self.volume = volume
@@ -573,6 +569,8 @@ class Cafe:
         log("level %s %s" % (self.name, "won" if won else "lost"))
 
     def pause(self, on=True):
+        if on and not self.running():
+            return      # the tutorial or the end of the day is up already
         engine.esc_menu_active = 1 if on else 0
         self.pause_panel.show(on)
         if on:
@@ -592,17 +590,25 @@ class Cafe:
 
 # --- Entry functions called by the engine ---------------------------------------------------
 
-def start_level(name):
-    """Shows the loading screen and builds the level on the engine's level thread."""
+def load(name):
+    """Shows the loading screen, which names the level, and builds the level on the engine's
+    level thread."""
     engine.SetKeyLoc("level_name", LEVELS[name]["title"] if name in LEVELS else "level_menu")
     engine.LoadLevel(name)
+
+
+def start_level(name):
+    """A level change asked for in play (a click, the end of a day): the button that asked
+    goes with its level, so the cursor turns back to the arrow here, on the main thread."""
+    engine.SetCursor("normal")
+    load(name)
 
 
 def InitGame(engine_object):
     global engine
     engine = engine_object
     engine.SetLoadingSkin("loading")    # the page of the loading screen in cfg\ui.xml
-    start_level("menu")
+    load("menu")
 
 
 def LevelFree(engine_object):
