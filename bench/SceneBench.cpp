@@ -172,13 +172,13 @@ struct PixmanScene {
         return true;
     }
 
-    // The turned and scaled sprite at (x, y), as the widgets place it: about its centre.
+    // The turned and scaled sprite at (x, y), as the script widgets place it: turned and
+    // scaled about its centre, which stays where it was.
     void DrawTurned(int x, int y)
     {
         const double k = 1.5, theta = 30.0 * M_PI / 180.0, c = std::cos(theta), s = std::sin(theta);
-        const double tx = x - 32, ty = y - 32;
-        pixman_f_transform forward = {{{k * c, k * s, 32 + k * (c * tx + s * ty)},
-                                       {-k * s, k * c, 32 + k * (-s * tx + c * ty)},
+        pixman_f_transform forward = {{{k * c, k * s, x + 32 - 32 * k * (c + s)},
+                                       {-k * s, k * c, y + 32 - 32 * k * (c - s)},
                                        {0, 0, 1}}};
         pixman_f_transform inverse;
         pixman_transform_t fixed;
