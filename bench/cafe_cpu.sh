@@ -1,8 +1,8 @@
 #!/bin/sh
-# The processor share of the sample game's cafe screen, which hardly moves, in a 1024x768
-# window under a private Xvfb: the game is pinned to one processor (2 unless ZK_BENCH_CPU says
-# otherwise), played past the splash into the level, and its user and system time are read
-# from /proc over three spans of ten seconds each.
+# The processor share of the sample game's first cafe, in a 1024x768 window under a private
+# Xvfb: the game is pinned to one processor (2 unless ZK_BENCH_CPU says otherwise), played past
+# the splash and the menu into the cafe, and its user and system time are read from /proc over
+# three spans of ten seconds each while nobody serves the guests.
 #   bench/cafe_cpu.sh build/bin/OrvelleJUX
 set -eu
 [ $# -eq 1 ] || { echo "usage: $0 path/to/OrvelleJUX" >&2; exit 2; }
@@ -33,12 +33,25 @@ taskset -c "${ZK_BENCH_CPU:-2}" "$game" 2>"$work/stderr" &
 game_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || true
 [ -n "$window" ] || fail "no window appeared"
-# Both splash pages go at a click; the level logs when it is built.
-tries=300
-while ! grep -q "WriteLog: level cafe ready" "$work/stderr"; do
-    xdotool mousemove --window "$window" 512 700 click 1 >/dev/null 2>&1 || true
-    tries=$((tries - 1)); [ "$tries" -gt 0 ] || fail "the cafe never came"; sleep 0.3
+logged() { grep -qF "WriteLog: $1" "$work/stderr"; }
+# Clicks at ($1, $2) every 0.3 s until the log says $3 (or 30 s went by).
+click_until() {
+    tries=100
+    while ! logged "$3"; do
+        xdotool mousemove --window "$window" "$1" "$2" click 1 >/dev/null 2>&1 || true
+        tries=$((tries - 1)); [ "$tries" -gt 0 ] || fail "no \"$3\" in the log"; sleep 0.3
+    done
+}
+# A click skips each splash page; Play on the menu opens the first cafe, whose tutorial goes
+# at a click.
+click_until 512 700 "level menu ready"
+tries=100
+while ! logged "menu buttons in place"; do
+    tries=$((tries - 1)); [ "$tries" -gt 0 ] || fail "the menu's buttons never came"; sleep 0.1
 done
+click_until 512 305 "level cafe1 started"
+sleep 1
+click_until 512 400 "tutorial closed"
 sleep 2
 ticks=$(getconf CLK_TCK)
 busy() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
