@@ -33,6 +33,12 @@ bool DebugEnabled()
     return gDebugSettings && gDebugSettings->DbgEnabled;
 }
 
+// The engine object the entries that set up and free the game are handed; made on first use.
+ZKPythonObject* EngineObject()
+{
+    return gExtPythonManager ? gExtPythonManager->GetEngineObject() : nullptr;
+}
+
 } // namespace
 
 ZKScriptDriver::ZKScriptDriver() : mUpdateProc(nullptr), mModule(nullptr)
@@ -68,31 +74,29 @@ ZKScriptDriver::EntryResult ZKScriptDriver::CallEntry(const char* name, const ZK
     return returned ? EntryResult::kReturned : EntryResult::kRaised;
 }
 
-void ZKScriptDriver::InitGame()
+template <class Build>
+void ZKScriptDriver::CallLockedEntry(const char* name, Build build)
 {
     ZKSpinLockGuard guard(mCallLock);
     ZKScriptGil gil;
     ZKPythonObject args;
-    BuildTuple(&args, "O", gExtPythonManager ? gExtPythonManager->GetEngineObject() : nullptr);
-    CallEntry("InitGame", &args);
+    build(args);
+    CallEntry(name, &args);
+}
+
+void ZKScriptDriver::InitGame()
+{
+    CallLockedEntry("InitGame", [](ZKPythonObject& args) { BuildTuple(&args, "O", EngineObject()); });
 }
 
 void ZKScriptDriver::LoadLevel(const char* levelName)
 {
-    ZKSpinLockGuard guard(mCallLock);
-    ZKScriptGil gil;
-    ZKPythonObject args;
-    BuildTuple(&args, "s", levelName);
-    CallEntry("LoadLevel", &args);
+    CallLockedEntry("LoadLevel", [levelName](ZKPythonObject& args) { BuildTuple(&args, "s", levelName); });
 }
 
 void ZKScriptDriver::LevelFree()
 {
-    ZKSpinLockGuard guard(mCallLock);
-    ZKScriptGil gil;
-    ZKPythonObject args;
-    BuildTuple(&args, "O", gExtPythonManager ? gExtPythonManager->GetEngineObject() : nullptr);
-    CallEntry("LevelFree", &args);
+    CallLockedEntry("LevelFree", [](ZKPythonObject& args) { BuildTuple(&args, "O", EngineObject()); });
 }
 
 void ZKScriptDriver::LevelUpdate(float seconds)
@@ -135,44 +139,28 @@ void ZKScriptDriver::ReportTiming(unsigned int callMilliseconds)
 
 void ZKScriptDriver::MouseDown(int x, int y, int button, int clicks)
 {
-    ZKSpinLockGuard guard(mCallLock);
-    ZKScriptGil gil;
-    ZKPythonObject args;
-    BuildTuple(&args, "iiii", x, y, button, clicks);
-    CallEntry("MouseDown", &args);
+    CallLockedEntry("MouseDown", [=](ZKPythonObject& args) { BuildTuple(&args, "iiii", x, y, button, clicks); });
 }
 
 void ZKScriptDriver::MouseUp(int x, int y, int button)
 {
-    ZKSpinLockGuard guard(mCallLock);
-    ZKScriptGil gil;
-    ZKPythonObject args;
-    BuildTuple(&args, "iii", x, y, button);
-    CallEntry("MouseUp", &args);
+    CallLockedEntry("MouseUp", [=](ZKPythonObject& args) { BuildTuple(&args, "iii", x, y, button); });
 }
 
 void ZKScriptDriver::MouseMove(int x, int y)
 {
     const unsigned int start = zk::os::TimeGetTime();
-    {
-        ZKSpinLockGuard guard(mCallLock);
-        ZKScriptGil gil;
-        ZKPythonObject args;
-        BuildTuple(&args, "ii", x, y);
-        CallEntry("MouseMove", &args);
-    }
+    CallLockedEntry("MouseMove", [=](ZKPythonObject& args) { BuildTuple(&args, "ii", x, y); });
     if (DebugEnabled())
         gMouseMoveTime += zk::os::TimeGetTime() - start;
 }
 
 void ZKScriptDriver::KeyUp(int virtualKey)
 {
-    ZKSpinLockGuard guard(mCallLock);
-    ZKScriptGil gil;
-    ZKPythonObject args;
-    const std::string name = GetKeyName(virtualKey);
-    BuildTuple(&args, "s", name.c_str());
-    CallEntry("KeyUp", &args);
+    CallLockedEntry("KeyUp", [virtualKey](ZKPythonObject& args) {
+        const std::string name = GetKeyName(virtualKey);
+        BuildTuple(&args, "s", name.c_str());
+    });
 }
 
 void ZKScriptDriver::DeinitGame()

@@ -58,6 +58,10 @@ private:
     // Fetches and calls one entry function with the argument tuple (or none); skipped when
     // the module lacks it. The caller holds the interpreter's lock.
     EntryResult CallEntry(const char* name, const ZKPythonObject* args);
+    // The same for the entries the engine calls as it runs: under the call lock and the
+    // interpreter's lock, with the argument tuple that build(args) fills under both.
+    template <class Build>
+    void CallLockedEntry(const char* name, Build build);
     void ReportTiming(unsigned int callMilliseconds);
 
     ZKPythonObject* mUpdateProc;
