@@ -123,6 +123,12 @@ ZKProfileManager* ZKEngine3::GetProfileManager()
     return app ? &app->mProfileManager : nullptr;
 }
 
+bool ZKEngine3::IsEscMenuActive()
+{
+    const auto* app = dynamic_cast<const ZKEngine3*>(GetEngine());
+    return app != nullptr && app->mEscMenuActive != 0;
+}
+
 void ZKEngine3::OnLoadingFinished()
 {
     // Both stay hidden until shown: the splash now, the loading screen when the splash closes.

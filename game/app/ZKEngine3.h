@@ -60,6 +60,8 @@ public:
     // The escape-menu flag the scripts set; while it is set only menu widgets are updated.
     // Scripts on the init and level threads write it while the main thread reads it.
     std::atomic<uint8_t> mEscMenuActive{0};
+    // The game application's escape-menu flag; false while no game runs.
+    static bool IsEscMenuActive();
 
 private:
     // Ends the program without the script's say: script code still running on a worker thread

@@ -11,6 +11,3 @@ PyMethodDef* GetExtPythonManagerMethods();
 // tp_getattro and tp_setattro of "ExtPythonManager".
 PyObject* ExtPythonManagerGetAttr(PyObject* self, PyObject* name);
 int ExtPythonManagerSetAttr(PyObject* self, PyObject* name, PyObject* value);
-
-// The game application's escape-menu flag ("esc_menu_active"); false while no game runs.
-bool IsEscMenuActive();

@@ -3,16 +3,11 @@
 #include "engine/core/ZKDebugSettings.h"
 #include "engine/ui/ZKCandyWidget.h"
 #include "game/script/ZKPythonObject.h"
+#include "game/script/ZKScriptText.h"
 #include "platform/framework/WidgetManager.h"
 
-#include <cstring>
 
 namespace {
-
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
 
 void SetInt(ZKPythonObject& out, int value)
 {
@@ -53,23 +48,23 @@ void SetAllowMouse(ZKCandyWidget& widget, bool allow)
 bool GetCommonWidgetAttr(ZKCandyWidget& widget, ZKPyWidgetBrotherInterface& brother,
                          ZKPythonObject& out, const char* name)
 {
-    if (Is(name, "x"))
+    if (IsName(name, "x"))
         SetFloat(out, widget.mPosX);
-    else if (Is(name, "y"))
+    else if (IsName(name, "y"))
         SetFloat(out, widget.mPosY);
-    else if (Is(name, "width"))
+    else if (IsName(name, "width"))
         SetFloat(out, widget.mPosWidth);
-    else if (Is(name, "height"))
+    else if (IsName(name, "height"))
         SetFloat(out, widget.mPosHeight);
-    else if (Is(name, "visible"))
+    else if (IsName(name, "visible"))
         SetInt(out, widget.IsVisibleInTree() ? 1 : 0);
-    else if (Is(name, "allow_mouse"))
+    else if (IsName(name, "allow_mouse"))
         SetInt(out, (widget.mWidgetFlagsMod.mAddFlags & Sexy::WIDGETFLAGS_ALLOW_MOUSE) ? 1 : 0);
-    else if (Is(name, "alpha"))
+    else if (IsName(name, "alpha"))
         SetFloat(out, widget.mAlpha);
-    else if (Is(name, "angle"))
+    else if (IsName(name, "angle"))
         SetFloat(out, widget.mAngle);
-    else if (Is(name, "hover"))
+    else if (IsName(name, "hover"))
         SetInt(out, widget.mHovered ? 1 : 0);
     else
         return false;

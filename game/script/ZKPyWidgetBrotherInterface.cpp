@@ -3,14 +3,14 @@
 #include "engine/core/ZKLiveSet.h"
 #include "engine/level/ZKGameTime.h"
 #include "engine/ui/ZKCandyWidget.h"
-#include "game/script/EngineObject.h"
+#include "game/app/ZKEngine3.h"
 #include "game/script/ZKPyCommonWidgetAttr.h"
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKScriptArgs.h"
 #include "game/script/ZKScriptGil.h"
+#include "game/script/ZKScriptText.h"
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -115,7 +115,7 @@ PyObject* ZKPyWidgetBrotherInterface::GetScriptAttr(PyObject* wrapper, PyObject*
     const char* text = PyUnicode_AsUTF8(name);
     if (text == nullptr)
         return nullptr;
-    if (std::strcmp(text, "debug") == 0)
+    if (IsName(text, "debug"))
         return PyLong_FromLong(mDebug ? 1 : 0);
     ZKPythonObject value;
     if (GetAttr(text, value)) {
@@ -152,7 +152,7 @@ ZKScriptAttr LookUpAttr(PyObject* name, const char* text)
     if (PyUnicode_CHECK_INTERNED(name))
         return ZKScriptAttr::kUnknown;
     for (size_t i = 0; i < kAttrNameCount; ++i)
-        if (std::strcmp(text, kScriptAttrNames[i].name) == 0)
+        if (IsName(text, kScriptAttrNames[i].name))
             return kScriptAttrNames[i].attr;
     return ZKScriptAttr::kUnknown;
 }
@@ -217,7 +217,7 @@ void ZKPyWidgetBrotherInterface::CallUpdateFn(ZKCandyWidget* widget)
 {
     if (mUpdateFn.GetType() == kPyTypeNone)
         return;
-    if (IsEscMenuActive() && !IsUnderMenuRoot(widget))
+    if (ZKEngine3::IsEscMenuActive() && !IsUnderMenuRoot(widget))
         return;
     // A value that cannot be called is kept and never called.
     if (mUpdateFn.GetType() != kPyTypeCallable)

@@ -3,8 +3,8 @@
 #include "engine/core/GameSeam.h"
 #include "game/script/ZKPyWidgetBrotherInterface.h"
 #include "game/script/ZKPythonObject.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -179,7 +179,7 @@ PyObject* FindScriptMethod(PyMethodDef* table, PyObject* self, PyObject* name)
         return nullptr;
     }
     for (PyMethodDef* method = table; method != nullptr && method->ml_name != nullptr; ++method)
-        if (std::strcmp(method->ml_name, wanted) == 0)
+        if (IsName(method->ml_name, wanted))
             return PyCFunction_New(method, self);
     SetNoAttributeError(Py_TYPE(self)->tp_name, wanted);
     return nullptr;

@@ -75,6 +75,13 @@ PyObject* ScriptDoNothing(PyObject* self, PyObject* args);
 // The native object of a wrapper whose method runs; null, reported with the method's name, when
 // the object is gone.
 ZKPyWidgetBrotherInterface* LiveObjectOrReport(PyObject* self, const char* method);
+// The same as the native class of the method's script type: only wrappers of that type reach
+// its methods, so the object is one.
+template <class Native>
+Native* LiveObject(PyObject* self, const char* method)
+{
+    return static_cast<Native*>(LiveObjectOrReport(self, method));
+}
 
 // Sets AttributeError "'<type>' object has no attribute '<name>'" and returns -1.
 int SetNoAttributeError(const char* typeName, const char* name);

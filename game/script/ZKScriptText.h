@@ -7,6 +7,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -25,3 +26,9 @@ const char* ScriptNarrowText(PyObject* object, std::deque<std::string>& scratch)
 bool ScriptWideText(PyObject* object, std::u16string& out);
 // The narrow text of a bytes or str object, copied; false for any other object.
 bool ScriptNarrowCopy(PyObject* object, std::string& out);
+
+// True when the name a script gave (an attribute's, a key's) is the wanted one.
+inline bool IsName(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}

@@ -24,12 +24,12 @@
 #include "game/script/ZKPyEngineObject.h"
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKScriptArgs.h"
+#include "game/script/ZKScriptText.h"
 #include "game/script/ZKSurveyLink.h"
 #include "platform/framework/WidgetManager.h"
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -317,11 +317,6 @@ PyMethodDef gMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
-
 // The brother object of the script widget under the mouse, or None. The main thread asks the
 // widget manager; a script on another thread gets what the main thread saw last.
 PyObject* MouseWidget(ZKEngine3* engine)
@@ -354,21 +349,21 @@ PyObject* HiddensColor()
 // The attributes; null (no error set) for a name that is none of them.
 PyObject* ReadAttribute(ZKEngine3* engine, const char* name)
 {
-    if (Is(name, "mouse_widget"))
+    if (IsName(name, "mouse_widget"))
         return MouseWidget(engine);
-    if (Is(name, "is_fullscreen"))
+    if (IsName(name, "is_fullscreen"))
         return PyLong_FromLong(engine != nullptr && !engine->mIsWindowed ? 1 : 0);
-    if (Is(name, "windowmode_allowed"))
+    if (IsName(name, "windowmode_allowed"))
         return PyLong_FromLong(engine != nullptr && engine->mForceFullscreen ? 0 : 1);
-    if (Is(name, "esc_menu_active"))
+    if (IsName(name, "esc_menu_active"))
         return PyLong_FromLong(engine != nullptr && engine->mEscMenuActive ? 1 : 0);
-    if (Is(name, "dbg_scene"))
+    if (IsName(name, "dbg_scene"))
         return PyUnicode_FromString(gDebugSettings->DbgScene.c_str());
-    if (Is(name, "dbg_menu"))
+    if (IsName(name, "dbg_menu"))
         return PyLong_FromLong(gDebugSettings->DbgMenu ? 1 : 0);
-    if (Is(name, "show_hiddens"))
+    if (IsName(name, "show_hiddens"))
         return PyLong_FromLong(gDebugSettings->ShowHiddens ? 1 : 0);
-    if (Is(name, "hiddens_color"))
+    if (IsName(name, "hiddens_color"))
         return HiddensColor();
     return ReadPlayerAttribute(engine, name);
 }
@@ -403,7 +398,7 @@ int ExtPythonManagerSetAttr(PyObject* self, PyObject* name, PyObject* value)
     if (text == nullptr)
         return -1;
     ZKEngine3* engine = EngineOf(self);
-    if (Is(text, "esc_menu_active") && engine != nullptr) {
+    if (IsName(text, "esc_menu_active") && engine != nullptr) {
         // Any value that is no number (None, a string, a deletion) counts as -10000: set.
         engine->mEscMenuActive = ZKPythonObject(value).AsInt() != 0 ? 1 : 0;
         return 0;
@@ -411,10 +406,4 @@ int ExtPythonManagerSetAttr(PyObject* self, PyObject* name, PyObject* value)
     if (WritePlayerAttribute(engine, text, value))
         return 0;
     return SetNoAttributeError(Py_TYPE(self)->tp_name, text);
-}
-
-bool IsEscMenuActive()
-{
-    ZKEngine3* engine = GameEngine();
-    return engine != nullptr && engine->mEscMenuActive != 0;
 }

@@ -14,15 +14,9 @@
 #include "game/script/ZKScriptText.h"
 #include "game/script/ZKSoundItem.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
-
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
 
 ZKProfileManager* ProfilesOf(PyObject* self)
 {
@@ -111,16 +105,16 @@ PyObject* EngineSetGroupVolume(PyObject* self, PyObject* args)
     if (!reader.ParseOrPrint("si", &group, &volume) || profiles == nullptr)
         Py_RETURN_NONE;
     ZKProfileHeader& header = profiles->mHeader;
-    if (Is(group, "music")) {
+    if (IsName(group, "music")) {
         header.musicVolume = volume;
         profiles->ApplyMusicVolume();
         Py_RETURN_NONE;
     }
-    if (Is(group, "ui"))
+    if (IsName(group, "ui"))
         header.uiVolume = volume;
-    else if (Is(group, "game"))
+    else if (IsName(group, "game"))
         header.gameVolume = volume;
-    else if (Is(group, "ambient"))
+    else if (IsName(group, "ambient"))
         header.ambientVolume = volume;
     profiles->ApplySoundVolumes();
     Py_RETURN_NONE;
@@ -134,10 +128,10 @@ PyObject* EngineSetMasterVolume(PyObject* self, PyObject* args)
     ZKScriptArgs reader(args); // holds the text name points into
     if (!reader.ParseOrPrint("si", &name, &volume) || profiles == nullptr)
         Py_RETURN_NONE;
-    if (Is(name, "sfx_master")) {
+    if (IsName(name, "sfx_master")) {
         profiles->mHeader.soundMasterVolume = volume;
         profiles->ApplySoundVolumes();
-    } else if (Is(name, "music_master")) {
+    } else if (IsName(name, "music_master")) {
         profiles->mHeader.musicMasterVolume = volume;
         profiles->ApplyMusicVolume();
     }
@@ -208,29 +202,29 @@ PyObject* ReadPlayerAttribute(ZKEngine3* engine, const char* name)
     if (engine == nullptr)
         return nullptr;
     const ZKProfileManager& profiles = engine->mProfileManager;
-    if (Is(name, "profile_data")) {
+    if (IsName(name, "profile_data")) {
         const std::string data = profiles.GetProfileData();
         return NewScriptStr(data.data(), data.size());
     }
-    if (Is(name, "users_list"))
+    if (IsName(name, "users_list"))
         return UsersList(profiles);
-    if (Is(name, "active_user"))
+    if (IsName(name, "active_user"))
         return PyLong_FromLong(CurrentProfile(profiles));
-    if (Is(name, "active_user_name")) {
+    if (IsName(name, "active_user_name")) {
         if (profiles.GetProfileCount() == 0)
             ScriptFullTraceback();
         return NewScriptWideStr(profiles.GetProfileName(CurrentProfile(profiles)).c_str());
     }
-    if (Is(name, "master_sfx"))
+    if (IsName(name, "master_sfx"))
         return PyLong_FromLong(profiles.mHeader.soundMasterVolume);
-    if (Is(name, "master_music"))
+    if (IsName(name, "master_music"))
         return PyLong_FromLong(profiles.mHeader.musicMasterVolume);
     return nullptr;
 }
 
 bool WritePlayerAttribute(ZKEngine3* engine, const char* name, PyObject* value)
 {
-    if (engine == nullptr || !Is(name, "profile_data"))
+    if (engine == nullptr || !IsName(name, "profile_data"))
         return false;
     std::string data;
     if (value == nullptr || !ScriptNarrowCopy(value, data)) {

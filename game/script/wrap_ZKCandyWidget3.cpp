@@ -12,24 +12,17 @@
 #include "platform/framework/SexyAppBase.h"
 #include "platform/framework/WidgetManager.h"
 
-#include <cstring>
 
 namespace {
 
-ZKCandyWidget3* LiveWidget(PyObject* self, const char* method)
-{
-    // Only wrappers of this type reach these methods, so the object is a ZKCandyWidget3.
-    return static_cast<ZKCandyWidget3*>(LiveObjectOrReport(self, method));
-}
-
 PyObject* AddWidget(PyObject* self, PyObject* args)
 {
-    return AddWidgetMethod(LiveWidget(self, "AddWidget"), args);
+    return AddWidgetMethod(LiveObject<ZKCandyWidget3>(self, "AddWidget"), args);
 }
 
 PyObject* RemoveWidget(PyObject* self, PyObject* args)
 {
-    return RemoveWidgetMethod(LiveWidget(self, "RemoveWidget"), args);
+    return RemoveWidgetMethod(LiveObject<ZKCandyWidget3>(self, "RemoveWidget"), args);
 }
 
 struct TextureArgs {
@@ -49,7 +42,7 @@ PyObject* SetTexture(PyObject* self, PyObject* args)
     TextureArgs t;
     if (!ParseTextureArgs(reader, t))
         Py_RETURN_NONE;
-    if (ZKCandyWidget3* widget = LiveWidget(self, "SetTexture"))
+    if (ZKCandyWidget3* widget = LiveObject<ZKCandyWidget3>(self, "SetTexture"))
         widget->AddScriptTexture(t.imageId, t.u, t.v, t.width, t.height, t.fps, t.count,
                                  t.oneshot, t.additive != 0);
     Py_RETURN_NONE;
@@ -61,7 +54,7 @@ PyObject* SetMask(PyObject* self, PyObject* args)
     TextureArgs t;
     if (!ParseTextureArgs(reader, t))
         Py_RETURN_NONE;
-    if (ZKCandyWidget3* widget = LiveWidget(self, "SetMask"))
+    if (ZKCandyWidget3* widget = LiveObject<ZKCandyWidget3>(self, "SetMask"))
         widget->SetHitMask(t.imageId, t.u, t.v, t.width, t.height, t.fps, t.count, t.oneshot,
                            t.additive != 0);
     Py_RETURN_NONE;
@@ -74,7 +67,7 @@ PyObject* Reorder(PyObject* self, PyObject* args, bool toFront)
     ZKScriptArgs reader(args);
     if (!reader.ParseOrPrint("O", &childObject))
         Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self, toFront ? "BringToFront" : "BringToBack");
+    ZKCandyWidget3* widget = LiveObject<ZKCandyWidget3>(self, toFront ? "BringToFront" : "BringToBack");
     ZKPyWidgetBrotherInterface* child =
         WidgetArgument(childObject, toFront ? "BringToFront" : "BringToBack");
     if (widget == nullptr || child == nullptr || !widget->HasWidget(child->AsWidget()))
@@ -98,7 +91,7 @@ PyObject* BringToBack(PyObject* self, PyObject* args)
 
 PyObject* LoadTexture(PyObject* self, PyObject* args)
 {
-    if (ZKCandyWidget3* widget = LiveWidget(self, "LoadTexture"))
+    if (ZKCandyWidget3* widget = LiveObject<ZKCandyWidget3>(self, "LoadTexture"))
         widget->Activate();
     Py_RETURN_NONE;
 }
@@ -110,7 +103,7 @@ PyObject* SetMaskWidget(PyObject* self, PyObject* args)
     ZKScriptArgs reader(args);
     if (!reader.ParseOrPrint("O", &maskObject))
         Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self, "SetMaskWidget");
+    ZKCandyWidget3* widget = LiveObject<ZKCandyWidget3>(self, "SetMaskWidget");
     if (widget == nullptr)
         Py_RETURN_NONE;
     if (maskObject == Py_None) {
@@ -129,7 +122,7 @@ PyObject* CreatePS(PyObject* self, PyObject* args)
     ZKScriptArgs reader(args); // holds the text imageId points into
     if (!reader.ParseOrPrint("s", &imageId))
         Py_RETURN_NONE;
-    ZKCandyWidget3* widget = LiveWidget(self, "CreatePS");
+    ZKCandyWidget3* widget = LiveObject<ZKCandyWidget3>(self, "CreatePS");
     if (widget == nullptr)
         Py_RETURN_NONE;
     return BindNewScriptObject(widget->CreateParticleSystem(imageId), ZKParticleSystem3::ScriptType());
@@ -152,11 +145,6 @@ PyMethodDef gMethods[] = {
 };
 
 ZKPyWrapperType gType("ZKPyCandyWidget3", gMethods, true);
-
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
 
 } // namespace
 
@@ -212,15 +200,15 @@ void ZKCandyWidget3::ShowWidgetPath()
 
 int ZKCandyWidget3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (Is(name, "color"))
+    if (IsName(name, "color"))
         SetPackedColor(ColorFromFloatList(&value));
-    else if (Is(name, "is_mask"))
+    else if (IsName(name, "is_mask"))
         mIsMask = value.AsInt() != 0;
-    else if (Is(name, "scale_x"))
+    else if (IsName(name, "scale_x"))
         SetScaleX(value.AsFloat());
-    else if (Is(name, "scale_y"))
+    else if (IsName(name, "scale_y"))
         SetScaleY(value.AsFloat());
-    else if (Is(name, "allow_solid_rect"))
+    else if (IsName(name, "allow_solid_rect"))
         mAllowSolidRect = value.AsInt() != 0;
     else
         return SetNoAttributeError(GetTypeName(), name);

@@ -5,14 +5,14 @@
 #include "game/script/ZKPyCommonWidgetAttr.h"
 #include "game/script/ZKPyTextureSpec.h"
 #include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 
 namespace {
 
 PyObject* PrepareTextures(PyObject* self, PyObject* args)
 {
-    if (auto* box = static_cast<ZKCheckBox3*>(LiveObjectOrReport(self, "PrepareTextures")))
+    if (auto* box = LiveObject<ZKCheckBox3>(self, "PrepareTextures"))
         box->PrepareTextures();
     Py_RETURN_NONE;
 }
@@ -40,11 +40,6 @@ const SpecName kSpecNames[] = {
     {"tex_disabled", false, ZKCheckBox::kDisabled},
 };
 
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
-
 } // namespace
 
 ZKPyWrapperType& ZKCheckBox3::ScriptType()
@@ -56,7 +51,7 @@ bool ZKCheckBox3::GetAttr(const char* name, ZKPythonObject& out)
 {
     if (GetCommonWidgetAttr(*this, *this, out, name))
         return true;
-    if (!Is(name, "checked"))
+    if (!IsName(name, "checked"))
         return false;
     out.Assign(ZKPythonObject(IsChecked() ? 1 : 0));
     return true;
@@ -70,19 +65,19 @@ PyObject* ZKCheckBox3::FindMethod(PyObject* wrapper, PyObject* name)
 int ZKCheckBox3::SetAttr(ZKPythonObject& value, const char* name)
 {
     for (const SpecName& spec : kSpecNames) {
-        if (Is(name, spec.name)) {
+        if (IsName(name, spec.name)) {
             // A value that is no description is reported; the write still succeeds.
             ParseTextureSpec(value, GetSpec(spec.checked, spec.look));
             return 0;
         }
     }
-    if (Is(name, "checked"))
+    if (IsName(name, "checked"))
         SetChecked(value.AsInt() != 0);
-    else if (Is(name, "r"))
+    else if (IsName(name, "r"))
         mColorR = value.AsFloat();
-    else if (Is(name, "g"))
+    else if (IsName(name, "g"))
         mColorG = value.AsFloat();
-    else if (Is(name, "b"))
+    else if (IsName(name, "b"))
         mColorB = value.AsFloat();
     else
         return SetNoAttributeError(GetTypeName(), name);

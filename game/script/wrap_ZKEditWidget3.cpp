@@ -7,15 +7,10 @@
 #include "game/script/ZKPyTextStyle.h"
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKScriptArgs.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 
 namespace {
-
-ZKEditWidget3* LiveField(PyObject* self, const char* method)
-{
-    return static_cast<ZKEditWidget3*>(LiveObjectOrReport(self, method));
-}
 
 // The arguments of the other widgets' "SetTexture"; only the image and its rectangle count.
 PyObject* SetTexture(PyObject* self, PyObject* args)
@@ -26,21 +21,21 @@ PyObject* SetTexture(PyObject* self, PyObject* args)
     if (!reader.ParseOrPrint("siiiiiiii", &imageId, &u, &v, &width, &height, &unused[0], &unused[1],
                              &unused[2], &unused[3]))
         Py_RETURN_NONE;
-    if (ZKEditWidget3* field = LiveField(self, "SetTexture"))
+    if (ZKEditWidget3* field = LiveObject<ZKEditWidget3>(self, "SetTexture"))
         field->SetBackground(imageId, Sexy::Rect(u, v, width, height));
     Py_RETURN_NONE;
 }
 
 PyObject* GotFocus(PyObject* self, PyObject* args)
 {
-    if (ZKEditWidget3* field = LiveField(self, "GotFocus"))
+    if (ZKEditWidget3* field = LiveObject<ZKEditWidget3>(self, "GotFocus"))
         field->RequestFocus();
     Py_RETURN_NONE;
 }
 
 PyObject* LostFocus(PyObject* self, PyObject* args)
 {
-    if (ZKEditWidget3* field = LiveField(self, "LostFocus"))
+    if (ZKEditWidget3* field = LiveObject<ZKEditWidget3>(self, "LostFocus"))
         field->ReleaseFocus();
     Py_RETURN_NONE;
 }
@@ -54,11 +49,6 @@ PyMethodDef gMethods[] = {
 };
 
 ZKPyWrapperType gType("ZKPyEditWidget3", gMethods, true);
-
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
 
 // "normal" sets the normal and the stroke layer, "shadow" the shadow layer.
 void SetStyles(ZKEditWidget3& field, const ZKPythonObject& styles)
@@ -85,7 +75,7 @@ bool ZKEditWidget3::GetAttr(const char* name, ZKPythonObject& out)
 {
     if (GetCommonWidgetAttr(*this, *this, out, name))
         return true;
-    if (!Is(name, "text"))
+    if (!IsName(name, "text"))
         return false;
     out.Assign(ZKPythonObject(GetText().c_str()));
     return true;
@@ -98,14 +88,14 @@ PyObject* ZKEditWidget3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKEditWidget3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (Is(name, "text")) {
+    if (IsName(name, "text")) {
         // Only wide text: anything else, bytes included, changes nothing.
         const char16_t* text = value.GetType() == kPyTypeUnicode ? value.AsUnicode() : nullptr;
         if (text != nullptr)
             ReplaceText(text);
-    } else if (Is(name, "hilight_background")) {
+    } else if (IsName(name, "hilight_background")) {
         mHighlightBackground = Sexy::Color(ColorFromIntList(&value));
-    } else if (Is(name, "styles")) {
+    } else if (IsName(name, "styles")) {
         SetStyles(*this, value);
     } else {
         return SetNoAttributeError(GetTypeName(), name);

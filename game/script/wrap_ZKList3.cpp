@@ -6,15 +6,10 @@
 #include "game/script/ZKPyTextureSpec.h"
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKScriptArgs.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 
 namespace {
-
-ZKList3* LiveList(PyObject* self, const char* method)
-{
-    return static_cast<ZKList3*>(LiveObjectOrReport(self, method));
-}
 
 PyObject* AddLine(PyObject* self, PyObject* args)
 {
@@ -22,21 +17,21 @@ PyObject* AddLine(PyObject* self, PyObject* args)
     ZKScriptArgs reader(args); // holds the text line points into
     if (!reader.ParseOrPrint("u", &line))
         Py_RETURN_NONE;
-    if (ZKList3* list = LiveList(self, "AddLine"))
+    if (ZKList3* list = LiveObject<ZKList3>(self, "AddLine"))
         list->AddLine(line);
     Py_RETURN_NONE;
 }
 
 PyObject* Clear(PyObject* self, PyObject* args)
 {
-    if (ZKList3* list = LiveList(self, "Clear"))
+    if (ZKList3* list = LiveObject<ZKList3>(self, "Clear"))
         list->Clear();
     Py_RETURN_NONE;
 }
 
 PyObject* MakeScrollbar(PyObject* self, PyObject* args)
 {
-    if (ZKList3* list = LiveList(self, "MakeScrollbar"))
+    if (ZKList3* list = LiveObject<ZKList3>(self, "MakeScrollbar"))
         list->MakeScrollbar();
     Py_RETURN_NONE;
 }
@@ -51,11 +46,6 @@ PyMethodDef gMethods[] = {
 
 ZKPyWrapperType gType("ZKPyList3", gMethods, true);
 
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
-
 // The scroll-bar textures by name, in the list's order: up, down, slider; each normal, over,
 // down, disabled.
 const char* const kScrollTextureNames[ZKList::kScrollTextureCount] = {
@@ -67,19 +57,19 @@ const char* const kScrollTextureNames[ZKList::kScrollTextureCount] = {
 // The script's integer attributes that are plain fields of the list.
 bool SetIntField(ZKList3& list, const char* name, int value)
 {
-    if (Is(name, "left_indent"))
+    if (IsName(name, "left_indent"))
         list.mLeftIndent = value;
-    else if (Is(name, "line_spacing"))
+    else if (IsName(name, "line_spacing"))
         list.SetLineHeight(value);
-    else if (Is(name, "active_item"))
+    else if (IsName(name, "active_item"))
         list.SetActiveItem(value);
-    else if (Is(name, "page_pos"))
+    else if (IsName(name, "page_pos"))
         list.SetTopLine(value);
-    else if (Is(name, "selected_item"))
+    else if (IsName(name, "selected_item"))
         list.SetSelectedLine(value);
-    else if (Is(name, "img_check_offset"))
+    else if (IsName(name, "img_check_offset"))
         list.mCheckOffset = value;
-    else if (Is(name, "scrollbar_offset"))
+    else if (IsName(name, "scrollbar_offset"))
         list.mScrollBarOffset = value;
     else
         return false;
@@ -89,8 +79,8 @@ bool SetIntField(ZKList3& list, const char* name, int value)
 // The font attributes take narrow text only; anything else changes nothing.
 bool SetFontField(ZKList3& list, const char* name, ZKPythonObject& value)
 {
-    const bool text = Is(name, "font");
-    if (!text && !Is(name, "font_sh"))
+    const bool text = IsName(name, "font");
+    if (!text && !IsName(name, "font_sh"))
         return false;
     if (const char* font = value.AsString())
         text ? list.SetTextFont(font) : list.SetShadowFont(font);
@@ -99,11 +89,11 @@ bool SetFontField(ZKList3& list, const char* name, ZKPythonObject& value)
 
 bool SetColorField(ZKList3& list, const char* name, ZKPythonObject& value)
 {
-    if (Is(name, "sel_color"))
+    if (IsName(name, "sel_color"))
         list.mSelectionColor = Sexy::Color(ColorFromIntList(&value));
-    else if (Is(name, "text_color"))
+    else if (IsName(name, "text_color"))
         list.SetTextColor(Sexy::Color(ColorFromIntList(&value)));
-    else if (Is(name, "text_color_sh"))
+    else if (IsName(name, "text_color_sh"))
         list.SetShadowColor(Sexy::Color(ColorFromIntList(&value)));
     else
         return false;
@@ -113,12 +103,12 @@ bool SetColorField(ZKList3& list, const char* name, ZKPythonObject& value)
 bool SetTextureField(ZKList3& list, const char* name, ZKPythonObject& value)
 {
     for (int32_t i = 0; i < ZKList::kScrollTextureCount; ++i) {
-        if (Is(name, kScrollTextureNames[i])) {
+        if (IsName(name, kScrollTextureNames[i])) {
             ParseTextureSpec(value, list.mScrollTextures[i]);
             return true;
         }
     }
-    if (!Is(name, "img_check"))
+    if (!IsName(name, "img_check"))
         return false;
     ZKTextureSpec spec;
     if (ParseTextureSpec(value, spec))
@@ -138,15 +128,15 @@ bool ZKList3::GetAttr(const char* name, ZKPythonObject& out)
     if (GetCommonWidgetAttr(*this, *this, out, name))
         return true;
     int value;
-    if (Is(name, "active_item"))
+    if (IsName(name, "active_item"))
         value = GetActiveItem();
-    else if (Is(name, "selected_item"))
+    else if (IsName(name, "selected_item"))
         value = GetSelectedItem();
-    else if (Is(name, "page_pos"))
+    else if (IsName(name, "page_pos"))
         value = GetTopLine();
-    else if (Is(name, "page_max"))
+    else if (IsName(name, "page_max"))
         value = GetPageLines();
-    else if (Is(name, "items_count"))
+    else if (IsName(name, "items_count"))
         value = static_cast<int>(GetLines().size());
     else
         return false;

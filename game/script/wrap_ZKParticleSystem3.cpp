@@ -5,34 +5,28 @@
 #include "game/script/ZKPyWrapper.h"
 #include "game/script/ZKPythonObject.h"
 #include "game/script/ZKScriptGil.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 
 namespace {
 
-ZKParticleSystem3* LiveSystem(PyObject* self, const char* method)
-{
-    // Only wrappers of this type reach these methods.
-    return static_cast<ZKParticleSystem3*>(LiveObjectOrReport(self, method));
-}
-
 PyObject* Play(PyObject* self, PyObject* args)
 {
-    if (ZKParticleSystem3* system = LiveSystem(self, "Play"))
+    if (ZKParticleSystem3* system = LiveObject<ZKParticleSystem3>(self, "Play"))
         system->Play();
     Py_RETURN_NONE;
 }
 
 PyObject* Stop(PyObject* self, PyObject* args)
 {
-    if (ZKParticleSystem3* system = LiveSystem(self, "Stop"))
+    if (ZKParticleSystem3* system = LiveObject<ZKParticleSystem3>(self, "Stop"))
         system->Stop();
     Py_RETURN_NONE;
 }
 
 PyObject* ResetPS(PyObject* self, PyObject* args)
 {
-    if (ZKParticleSystem3* system = LiveSystem(self, "ResetPS"))
+    if (ZKParticleSystem3* system = LiveObject<ZKParticleSystem3>(self, "ResetPS"))
         system->Reset();
     Py_RETURN_NONE;
 }
@@ -108,16 +102,16 @@ int ZKParticleSystem3::SetAttr(ZKPythonObject& value, const char* name)
 {
     ZKParticleSystemDesc& desc = GetDesc();
     for (const FloatField& f : kFloatFields) {
-        if (std::strcmp(name, f.name) == 0) {
+        if (IsName(name, f.name)) {
             desc.*f.field = value.AsFloat();
             return 0;
         }
     }
-    if (std::strcmp(name, "gravity_x") == 0)
+    if (IsName(name, "gravity_x"))
         desc.gravity_x = value.AsFloat();
-    else if (std::strcmp(name, "gravity_y") == 0)
+    else if (IsName(name, "gravity_y"))
         desc.gravity_y = value.AsFloat();
-    else if (std::strcmp(name, "age_clr") == 0)
+    else if (IsName(name, "age_clr"))
         SetAgeColors(*this, value);
     else
         return SetNoAttributeError(GetTypeName(), name);

@@ -5,14 +5,14 @@
 #include "game/script/ZKPyCommonWidgetAttr.h"
 #include "game/script/ZKPyTextureSpec.h"
 #include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 
 namespace {
 
 PyObject* MakeBar(PyObject* self, PyObject* args)
 {
-    if (auto* slider = static_cast<ZKSlider3*>(LiveObjectOrReport(self, "MakeBar")))
+    if (auto* slider = LiveObject<ZKSlider3>(self, "MakeBar"))
         slider->MakeBar();
     Py_RETURN_NONE;
 }
@@ -25,11 +25,6 @@ PyMethodDef gMethods[] = {
 
 ZKPyWrapperType gType("ZKPySlider3", gMethods, true);
 
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
-
 } // namespace
 
 ZKPyWrapperType& ZKSlider3::ScriptType()
@@ -41,7 +36,7 @@ bool ZKSlider3::GetAttr(const char* name, ZKPythonObject& out)
 {
     if (GetCommonWidgetAttr(*this, *this, out, name))
         return true;
-    if (!Is(name, "value"))
+    if (!IsName(name, "value"))
         return false;
     out.Assign(ZKPythonObject(static_cast<double>(GetRelativeValue())));
     return true;
@@ -54,11 +49,11 @@ PyObject* ZKSlider3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKSlider3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (Is(name, "fill_image"))
+    if (IsName(name, "fill_image"))
         ParseTextureSpec(value, mFillSpec);
-    else if (Is(name, "empty_image"))
+    else if (IsName(name, "empty_image"))
         ParseTextureSpec(value, mEmptySpec);
-    else if (Is(name, "value"))
+    else if (IsName(name, "value"))
         SetRelativeValue(value.AsFloat());
     else
         return SetNoAttributeError(GetTypeName(), name);

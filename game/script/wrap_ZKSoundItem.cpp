@@ -3,6 +3,7 @@
 #include "game/script/ZKSoundItem.h"
 
 #include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptText.h"
 
 #include <cstring>
 
@@ -50,7 +51,7 @@ PyObject* GetAttr(PyObject* self, PyObject* name)
     const char* text = PyUnicode_AsUTF8(name);
     if (text == nullptr)
         return nullptr;
-    if (std::strcmp(text, "play_active") == 0) {
+    if (IsName(text, "play_active")) {
         const ZKSoundItem* item = ItemOf(self);
         return PyLong_FromLong(item != nullptr && item->IsPlaying() ? 1 : 0);
     }

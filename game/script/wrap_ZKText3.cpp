@@ -6,8 +6,8 @@
 #include "game/script/ZKPyCommonWidgetAttr.h"
 #include "game/script/ZKPyTextStyle.h"
 #include "game/script/ZKPyWrapper.h"
+#include "game/script/ZKScriptText.h"
 
-#include <cstring>
 
 namespace {
 
@@ -17,11 +17,6 @@ PyMethodDef gMethods[] = {
 };
 
 ZKPyWrapperType gType("ZKPyText3", gMethods, true);
-
-bool Is(const char* name, const char* wanted)
-{
-    return std::strcmp(name, wanted) == 0;
-}
 
 // "normal", "stroke" and "shadow" for the layers 2, 1 and 0; a layer without an entry stays.
 void SetStyles(ZKText3& text, const ZKPythonObject& styles)
@@ -47,7 +42,7 @@ bool ZKText3::GetAttr(const char* name, ZKPythonObject& out)
 {
     if (GetCommonWidgetAttr(*this, *this, out, name))
         return true;
-    if (!Is(name, "text_height"))
+    if (!IsName(name, "text_height"))
         return false;
     out.Assign(ZKPythonObject(static_cast<int>(MeasureHeight())));
     return true;
@@ -60,19 +55,19 @@ PyObject* ZKText3::FindMethod(PyObject* wrapper, PyObject* name)
 
 int ZKText3::SetAttr(ZKPythonObject& value, const char* name)
 {
-    if (Is(name, "label")) {
+    if (IsName(name, "label")) {
         // A label that is no text is not read as one: nothing changes.
         if (const char* key = value.AsString())
             SetLabelKey(key);
-    } else if (Is(name, "line_spacing")) {
+    } else if (IsName(name, "line_spacing")) {
         mLineSpacing = value.AsInt();
-    } else if (Is(name, "justify")) {
+    } else if (IsName(name, "justify")) {
         mJustify = value.AsInt();
-    } else if (Is(name, "valign")) {
+    } else if (IsName(name, "valign")) {
         mValign = value.AsInt();
-    } else if (Is(name, "hoffset")) {
+    } else if (IsName(name, "hoffset")) {
         mHOffset = value.AsInt();
-    } else if (Is(name, "styles")) {
+    } else if (IsName(name, "styles")) {
         SetStyles(*this, value);
     } else {
         return SetNoAttributeError(GetTypeName(), name);

@@ -200,7 +200,7 @@ TEST_F(EngineObjectOnBoard, ScriptsOnAnotherThreadReadTheMouseWidgetAndTheScreen
         manager->MouseMove(i % 2 == 0 ? 50 : 500, 50);
         app.mIsWindowed = i % 2 == 0;
         app.DoUpdateFramesF(0.0f);
-        escapeMenuPasses += IsEscMenuActive() ? 1 : 0;
+        escapeMenuPasses += ZKEngine3::IsEscMenuActive() ? 1 : 0;
     }
     level.join();
     EXPECT_GE(escapeMenuPasses, 0);
