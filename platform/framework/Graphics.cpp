@@ -105,9 +105,10 @@ bool SetTransform(pixman_image_t* image, const Matrix3& toDest)
     return true;
 }
 
-// Turned and sheared draws go to our own compositor, which samples exactly as
-// pixman does but has vector code for them (pixman's is only for scaling).
-// False when the draw is not one it takes: projective, or a source too large.
+// Turned and sheared draws go to our own compositor, which samples as pixman
+// does (within one step per channel) but has vector code for them, where
+// pixman's is only for scaling. False when the draw is not one it takes:
+// projective, a source of one column or too large, a shrink beyond 256 times.
 bool DrawTurned(MemoryImage& dest, const Rect& box, const MemoryImage& src, const Rect& srcRect,
                 const Matrix3& toDest, uint32_t colour, bool additive)
 {
