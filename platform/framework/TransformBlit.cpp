@@ -26,7 +26,7 @@ inline int64_t RowStart(const int32_t row[3], int x, int y)
 }
 
 // Narrows [first, last) towards the steps i where start + i * step lies in
-// [lo, hi], keeping a step more at either end: the pixels left in sample
+// [lo, hi], keeping a step more at either end against rounding: the pixels left in sample
 // transparency at worst, which leaves the destination as it was, so the span
 // may be generous but never short.
 inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& last)
@@ -40,8 +40,8 @@ inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& fir
     double to = double(hi - start) / double(step);
     if (step < 0)
         std::swap(from, to);
-    from = std::max(std::floor(from) - 1, double(first));
-    to = std::min(std::ceil(to) + 2, double(last));
+    from = std::max(std::ceil(from) - 1, double(first));
+    to = std::min(std::floor(to) + 2, double(last));
     if (from >= to) {
         last = first;
         return;
@@ -212,9 +212,21 @@ struct Kernel {
         const DU du;
         const hn::Half<DI> dh;
         const hn::Repartition<int64_t, DI> d64;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        // The processor gathers 64-bit pairs at 32-bit pixel indices itself.
+        using V64 = hn::Vec<decltype(d64)>;
+        const V64 lower{_mm512_i32gather_epi64(hn::LowerHalf(dh, index).raw, src, 4)};
+        const V64 upper{_mm512_i32gather_epi64(hn::UpperHalf(dh, index).raw, src, 4)};
+#elif HWY_TARGET == HWY_AVX2
+        using V64 = hn::Vec<decltype(d64)>;
+        const auto* base = reinterpret_cast<const long long*>(src);
+        const V64 lower{_mm256_i32gather_epi64(base, hn::LowerHalf(dh, index).raw, 4)};
+        const V64 upper{_mm256_i32gather_epi64(base, hn::UpperHalf(dh, index).raw, 4)};
+#else
         const auto* base = reinterpret_cast<const int64_t*>(src);
         const auto lower = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::LowerHalf(dh, index))));
         const auto upper = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::UpperHalf(dh, index))));
+#endif
         first = hn::ConcatEven(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
         second = hn::ConcatOdd(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
     }

@@ -214,22 +214,24 @@ TEST(TransformBlit, GraphicsTurnedDrawsMatchPixman)
     MemoryImage image(40, 30);
     const std::vector<uint32_t> pixels = MakeSource(40, 30, 40, random);
     std::copy(pixels.begin(), pixels.end(), image.GetBits());
-    const Rect part(5, 3, 26, 22);
 
     struct Draw {
         const char* name;
         Color colour;
         bool colourize, additive;
         Rect clip;
+        Rect part = Rect(5, 3, 26, 22);
     };
     const Draw draws[] = {
         {"plain", Color::White, false, false, Rect(0, 0, 100, 80)},
         {"clipped", Color::White, false, false, Rect(30, 20, 25, 30)},
         {"faded", Color(255, 255, 255, 90), true, false, Rect(0, 0, 100, 80)},
         {"tinted, additive", Color(250, 100, 30, 200), true, true, Rect(0, 0, 100, 80)},
+        {"one column, left to pixman", Color::White, false, false, Rect(0, 0, 100, 80), Rect(9, 3, 1, 22)},
     };
     for (const Draw& d : draws) {
         SCOPED_TRACE(d.name);
+        const Rect& part = d.part;
         MemoryImage screen(100, 80);
         for (int i = 0; i < 100 * 80; ++i)
             screen.GetBits()[i] = 0xFF000000u | (random() & 0xFFFFFF);
