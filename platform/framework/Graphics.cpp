@@ -2,6 +2,7 @@
 
 #include "platform/framework/Font.h"
 #include "platform/framework/MemoryImage.h"
+#include "platform/framework/TextLayout.h"
 #include "platform/framework/TransformBlit.h"
 
 #include <pixman.h>
@@ -12,12 +13,6 @@
 #include <utility>
 
 namespace Sexy {
-
-struct Graphics::TextLine {
-    size_t start = 0; // first code unit of the line
-    size_t end = 0;   // one past its last code unit (a break character is not part of it)
-    int width = 0;
-};
 
 namespace {
 
@@ -463,204 +458,29 @@ void Graphics::DrawString(const std::u16string& text, int x, int y)
         mFont->DrawString(*this, x, y, text, mColor);
 }
 
-} // namespace Sexy
-
-namespace Sexy {
-
-namespace {
-
-int HexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-// What a caret at index starts: a colour tag, a restore tag, an escaped caret
-// or a plain caret. length is how many code units it covers.
-struct ColourTag {
-    enum Kind { PLAIN_CARET, ESCAPED_CARET, SET_COLOUR, RESTORE } kind = PLAIN_CARET;
-    size_t length = 1;
-    uint32_t rgb = 0;
-};
-
-ColourTag ReadColourTag(const std::u16string& text, size_t index)
-{
-    ColourTag tag;
-    if (index + 1 < text.size() && text[index + 1] == u'^') {
-        tag.kind = ColourTag::ESCAPED_CARET;
-        tag.length = 2;
-        return tag;
-    }
-    if (text.compare(index + 1, 7, u"oldclr^") == 0) {
-        tag.kind = ColourTag::RESTORE;
-        tag.length = 8;
-        return tag;
-    }
-    if (index + 7 < text.size() && text[index + 7] == u'^') {
-        uint32_t rgb = 0;
-        for (size_t i = 1; i <= 6; ++i) {
-            const int digit = HexDigit(text[index + i]);
-            if (digit < 0)
-                return tag;
-            rgb = rgb << 4 | static_cast<uint32_t>(digit);
-        }
-        tag.kind = ColourTag::SET_COLOUR;
-        tag.length = 8;
-        tag.rgb = rgb;
-    }
-    return tag;
-}
-
-} // namespace
-
-int Graphics::LineAdvance(int lineSpacing) const
-{
-    if (lineSpacing != -1)
-        return lineSpacing;
-    return mFont ? mFont->GetLineSpacing() : 0;
-}
-
-// One layout serves measuring and writing, so a block's measured height is the
-// height it draws. Breaks go at the last space that lets the line fit, or at a
-// line feed; a word wider than the line is broken between characters.
-void Graphics::LayoutWordWrapped(int width, const std::u16string& text, int lineSpacing,
-                                 std::vector<TextLine>& lines, int& height) const
-{
-    lines.clear();
-    height = 0;
-    if (!mFont || text.empty())
-        return;
-    const int caretWidth = mFont->CharWidth(U'^');
-    TextLine line;
-    size_t lastSpace = std::u16string::npos;
-    int widthAtSpace = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t at = i;
-        if (text[i] == u'\n') {
-            line.end = i;
-            lines.push_back(line);
-            line = TextLine{i + 1, i + 1, 0};
-            lastSpace = std::u16string::npos;
-            ++i;
-            continue;
-        }
-        int advance = 0;
-        if (text[i] == u'^' && mWriteColoredString) {
-            const ColourTag tag = ReadColourTag(text, i);
-            i += tag.length;
-            if (tag.kind == ColourTag::ESCAPED_CARET || tag.kind == ColourTag::PLAIN_CARET)
-                advance = caretWidth;
-        } else {
-            advance = mFont->CharWidth(Font::NextCodePoint(text, i));
-        }
-        if (text[at] == u' ') {
-            lastSpace = at;
-            widthAtSpace = line.width;
-        }
-        if (line.width + advance > width && at > line.start && text[at] != u' ') {
-            if (lastSpace != std::u16string::npos) {
-                // Break at the last space; the space itself belongs to no line.
-                line.end = lastSpace;
-                const size_t next = lastSpace + 1;
-                lines.push_back(TextLine{line.start, line.end, widthAtSpace});
-                line = TextLine{next, next, 0};
-                lastSpace = std::u16string::npos;
-                i = next;
-                continue;
-            }
-            line.end = at;
-            lines.push_back(line);
-            line = TextLine{at, at, 0};
-        }
-        line.width += advance;
-    }
-    line.end = text.size();
-    lines.push_back(line);
-    const int count = static_cast<int>(lines.size());
-    height = (count - 1) * LineAdvance(lineSpacing) + mFont->GetHeight();
-}
-
 int Graphics::GetWordWrappedHeight(int width, const std::u16string& text, int lineSpacing,
                                    int* maxWidth, int* lastWidth)
 {
-    std::vector<TextLine> lines;
-    int height = 0;
-    LayoutWordWrapped(width, text, lineSpacing, lines, height);
-    if (maxWidth) {
-        *maxWidth = 0;
-        for (const TextLine& line : lines)
-            *maxWidth = std::max(*maxWidth, line.width);
-    }
+    const TextLayout layout(mFont, mWriteColoredString, lineSpacing, width, text);
+    if (maxWidth)
+        *maxWidth = layout.GetMaxWidth();
     if (lastWidth)
-        *lastWidth = lines.empty() ? 0 : lines.back().width;
-    return height;
+        *lastWidth = layout.GetLastWidth();
+    return layout.GetHeight();
 }
 
 int Graphics::WriteWordWrapped(const Rect& rect, const std::u16string& text, int lineSpacing,
                                int justification, int* maxWidth, int maxChars, int* lastWidth,
                                bool draw)
 {
-    std::vector<TextLine> lines;
-    int height = 0;
-    LayoutWordWrapped(rect.mWidth, text, lineSpacing, lines, height);
-    if (maxWidth) {
-        *maxWidth = 0;
-        for (const TextLine& line : lines)
-            *maxWidth = std::max(*maxWidth, line.width);
-    }
+    const TextLayout layout(mFont, mWriteColoredString, lineSpacing, rect.mWidth, text);
+    if (maxWidth)
+        *maxWidth = layout.GetMaxWidth();
     if (lastWidth)
-        *lastWidth = lines.empty() ? 0 : lines.back().width;
-    if (!draw || !mFont)
-        return height;
-
-    const Color startColour = mColor;
-    Color colour = mColor;
-    const size_t limit = maxChars < 0 ? text.size() : std::min(text.size(), size_t(maxChars));
-    const int advance = LineAdvance(lineSpacing);
-    int baseline = rect.mY + mFont->GetAscent();
-    for (const TextLine& line : lines) {
-        int x = rect.mX;
-        if (justification == JUSTIFY_CENTER)
-            x += (rect.mWidth - line.width) / 2;
-        else if (justification == JUSTIFY_RIGHT)
-            x += rect.mWidth - line.width;
-        // Runs of one colour are drawn whole; tags end a run.
-        std::u16string run;
-        auto flush = [&]() {
-            if (run.empty())
-                return;
-            mFont->DrawString(*this, x, baseline, run, colour);
-            x += mFont->StringWidth(run);
-            run.clear();
-        };
-        for (size_t i = line.start; i < line.end && i < limit;) {
-            if (text[i] == u'^' && mWriteColoredString) {
-                const ColourTag tag = ReadColourTag(text, i);
-                i += tag.length;
-                if (tag.kind == ColourTag::SET_COLOUR) {
-                    flush();
-                    colour = Color(static_cast<int>(tag.rgb >> 16), static_cast<int>(tag.rgb >> 8 & 0xFF),
-                                   static_cast<int>(tag.rgb & 0xFF), startColour.mAlpha);
-                } else if (tag.kind == ColourTag::RESTORE) {
-                    flush();
-                    colour = startColour;
-                } else {
-                    run += u'^';
-                }
-                continue;
-            }
-            run += text[i++];
-        }
-        flush();
-        baseline += advance;
-    }
-    return height;
+        *lastWidth = layout.GetLastWidth();
+    if (draw)
+        layout.Write(*this, rect, justification, maxChars);
+    return layout.GetHeight();
 }
 
 } // namespace Sexy

@@ -5,7 +5,6 @@
 #include "platform/framework/Rect.h"
 
 #include <string>
-#include <vector>
 
 namespace Sexy {
 
@@ -107,7 +106,6 @@ public:
                              int* maxWidth = nullptr, int* lastWidth = nullptr);
 
 private:
-    struct TextLine;
     // Blends the pixman source (sampled at srcX, srcY for the box's corner)
     // over box (absolute, already clipped), through the colour mask and the
     // Graphics' mask when set. opaqueSource: every source pixel the box takes
@@ -116,9 +114,6 @@ private:
                bool opaqueSource) const;
     void DrawImageTransformed(Image* image, const Rect& srcRect, const Matrix3& toDest) const;
     Rect ClipBox(const Rect& box) const;
-    void LayoutWordWrapped(int width, const std::u16string& text, int lineSpacing,
-                           std::vector<TextLine>& lines, int& height) const;
-    int LineAdvance(int lineSpacing) const;
 
     Image* mDestination = nullptr;
     float mTransX = 0;
