@@ -1,9 +1,10 @@
 #include "engine/level/ZKBoard_Game.h"
 
 #include "engine/core/DebugLog.h"
+#include "engine/core/GameSeam.h"
 #include "engine/core/XmlAccess.h"
-#include "engine/core/ZKEngine.h"
 #include "engine/core/ZKScriptWork.h"
+#include "engine/core/ZKEngine.h"
 #include "engine/core/ZKTextTable.h"
 #include "engine/effects/ZKParticleRegistry.h"
 #include "engine/level/ZKGameTime.h"
