@@ -2,7 +2,6 @@
 // 10 ms step, beside the cost of copying one whole 1024x768 frame (the memory floor) measured in
 // the same run. The process keeps to one processor, as the game does.
 #include "FrameCopyBaseline.h"
-#include "engine/core/GameSeam.h"
 #include "engine/core/ZKEngine.h"
 #include "engine/effects/ZKParticleFunctions.h"
 #include "engine/effects/ZKParticleSystem.h"
@@ -81,16 +80,6 @@ void BM_ParticlesStepAndDraw(benchmark::State& state)
 }
 
 } // namespace
-
-// The benchmark runs the engine without a game on top: nothing is the game's board and no script
-// runs.
-std::atomic<bool> gScriptBusy{false};
-bool IsBoardGame3(Sexy::WidgetContainer*) { return false; }
-void QueueBoardMouseDown(Sexy::WidgetContainer*, int, int) {}
-void QueueBoardMouseUp(Sexy::WidgetContainer*, int) {}
-void QueueBoardMouseMove(Sexy::WidgetContainer*) {}
-void ScriptFullTraceback() {}
-void ScriptDbgWrite(const std::string&) {}
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticlesStep)->Arg(54)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);

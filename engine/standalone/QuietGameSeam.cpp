@@ -1,4 +1,5 @@
-// The game layer's seam for targets that build on the engine alone: nothing is asked of a game.
+// The game layer's seam for programs that run the engine without a game on top (benchmarks, fuzz
+// targets): nothing is the game's board and no script runs.
 #include "engine/core/GameSeam.h"
 
 std::atomic<bool> gScriptBusy{false};
