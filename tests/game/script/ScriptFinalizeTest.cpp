@@ -21,7 +21,9 @@ void ReleaseEverythingThenFinalize()
     ZKPythonObject* late = NewPythonObjectFrom(script_test::Eval("[1, 2, 3]").Get());
     driver.DeinitGame();
     host->Finalize();
-    const bool stopped = !gPythonAlive.load() && !Py_IsInitialized() && !host->IsReady();
+    // The "engine" object the game module was handed went while the interpreter could free it.
+    const bool stopped = !gPythonAlive.load() && !Py_IsInitialized() && !host->IsReady() &&
+                         host->GetEngineObject() == nullptr;
     // Given back after the stop: only forgotten, the interpreter is not touched.
     late->Release();
     ZKPythonObject afterwards(5);
