@@ -162,6 +162,9 @@ struct GifLayout {
     DeclaredSize frame;
 };
 
+// The widest LZW code a GIF may use.
+constexpr uint8_t kGifMaxCodeBits = 12;
+
 bool GifHeader(const std::vector<uint8_t>& b, GifLayout& layout)
 {
     if (b.size() < 13)
@@ -180,7 +183,13 @@ bool GifHeader(const std::vector<uint8_t>& b, GifLayout& layout)
             layout.top = Le16(b, at + 3);
             layout.frame.width = Le16(b, at + 5);
             layout.frame.height = Le16(b, at + 7);
-            return true;
+            // The frame's code size follows its own colour table. The decoder gives up on a size
+            // beyond 12 bits and reads on for a later frame, whose size nobody has checked: such
+            // a frame is damaged.
+            size_t codeSize = at + 10;
+            if (b[at + 9] & 0x80)
+                codeSize += size_t{3} << ((b[at + 9] & 7) + 1);
+            return codeSize < b.size() && b[codeSize] <= kGifMaxCodeBits;
         }
         if (block != 0x21 || b.size() - at < 2) // only extensions may come before the first frame
             return false;

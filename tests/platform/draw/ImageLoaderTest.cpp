@@ -364,6 +364,12 @@ TEST_F(ImageLoaderTest, SizesFromTheHeaderAreRefusedBeforeDecoding)
             hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x20;
             break;
         }
+    // A first frame whose code size no decoder takes, then a frame of 65535 x 65535 for a decoder
+    // that reads on to find one.
+    std::vector<uint8_t> gifReadingOn = Gif(2, 1, 0, 0, 1, 1, {0});
+    gifReadingOn[35] = 18; // the code size, after the header, the table, a comment and the frame
+    const std::vector<uint8_t> hugeFrame = {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 1, 0, 0};
+    gifReadingOn.insert(gifReadingOn.end() - 1, hugeFrame.begin(), hugeFrame.end());
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -380,6 +386,7 @@ TEST_F(ImageLoaderTest, SizesFromTheHeaderAreRefusedBeforeDecoding)
         {"GIF screen of 65535 x 65535", Gif(65535, 65535, 0, 0, 1, 1, {0}), "image too large"},
         {"GIF frame of 65535 x 65535", Gif(1, 1, 0, 0, 65535, 65535, {0}), "image too large"},
         {"GIF frame far beyond its screen", Gif(1, 1, 60000, 0, 1, 1, {0}), "image too large"},
+        {"GIF frame of 18-bit codes before a huge frame", gifReadingOn, "damaged GIF header"},
         {"PNG of 20000 x 1", PngHeader(20000, 1), "image too large"},
         {"JPEG of 20000 x 20000", hugeJpeg, "image too large"},
     };
