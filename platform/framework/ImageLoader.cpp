@@ -136,6 +136,18 @@ bool TgaHeader(const std::vector<uint8_t>& b, DeclaredSize& size)
     return true;
 }
 
+// The decoder takes a TGA cut short for whole, the missing pixels left blank: the file must hold
+// every uncompressed pixel, or for run-length pixels at least one packet (a count and one pixel)
+// for each 128 of them, after its header, identifier and colour map.
+bool TgaHoldsItsPixels(const std::vector<uint8_t>& b, const DeclaredSize& size)
+{
+    const uint64_t mapBytes = b[1] == 1 ? uint64_t{Le16(b, 5)} * ((b[7] + 7u) / 8u) : 0;
+    const uint64_t pixelBytes = (b[16] + 7u) / 8u;
+    const uint64_t pixels = static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
+    const uint64_t pixelData = (b[2] & 8) ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    return b.size() >= 18 + uint64_t{b[0]} + mapBytes + pixelData;
+}
+
 bool BmpHeader(const std::vector<uint8_t>& b, DeclaredSize& size)
 {
     if (b.size() < 26)
@@ -475,6 +487,10 @@ MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::strin
     }
     if (!SizeAllowed(declared.width, declared.height) || !SizeAllowed(canvasSize.width, canvasSize.height)) {
         Fail(name, declared.width > 0 && declared.height > 0 ? "image too large" : "image has no pixels");
+        return nullptr;
+    }
+    if (loader == IMG_LoadTGA_RW && !TgaHoldsItsPixels(bytes, declared)) {
+        Fail(name, "truncated TGA");
         return nullptr;
     }
     auto image = std::make_unique<MemoryImage>(static_cast<int>(canvasSize.width), static_cast<int>(canvasSize.height));

@@ -380,6 +380,9 @@ TEST_F(ImageLoaderTest, SizesFromTheHeaderAreRefusedBeforeDecoding)
         {"run-length TGA of 65535 x 65535", Tga(10, 65535, 65535, 24, 212), "image too large"},
         {"TGA of 16384 x 16384: each side allowed, not the whole", Tga(2, 16384, 16384, 32, 20), "image too large"},
         {"TGA with no rows", Tga(2, 4, 0, 32, 20), "image has no pixels"},
+        {"TGA of 4000 x 4000 with 20 bytes of pixels", Tga(2, 4000, 4000, 32, 20), "truncated TGA"},
+        {"TGA one byte short", Tga(2, 2, 2, 24, 11), "truncated TGA"},
+        {"run-length TGA of 4000 x 4000 with 212 bytes", Tga(10, 4000, 4000, 24, 212), "truncated TGA"},
         {"BMP 20000 wide", Bmp(20000, 1), "image too large"},
         {"BMP with the most negative height", Bmp(4, INT32_MIN), "image too large"},
         {"BMP with a negative width", Bmp(-4, 4), "image has no pixels"},
@@ -390,6 +393,9 @@ TEST_F(ImageLoaderTest, SizesFromTheHeaderAreRefusedBeforeDecoding)
         {"PNG of 20000 x 1", PngHeader(20000, 1), "image too large"},
         {"JPEG of 20000 x 20000", hugeJpeg, "image too large"},
     };
+    // Just long enough: every pixel there.
+    std::unique_ptr<MemoryImage> whole(ImageLoader::Decode(Tga(2, 2, 2, 24, 12), "whole.tga"));
+    EXPECT_NE(whole, nullptr);
     for (const Case& c : cases) {
         mOutput.clear();
         EXPECT_EQ(ImageLoader::Decode(c.bytes, "hostile"), nullptr) << c.what;
