@@ -29,7 +29,7 @@ done | xargs -P "$slots" -L 1 sh -c '
     target=$0 job=$1
     dir="'"$out"'/$target"
     # Absolute paths: the engine makes its executable'"'"'s folder current.
-    nice -n 10 "'"$bin"'/${target}_fuzz" '"$args"' -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 nice -n 10 "'"$bin"'/${target}_fuzz" '"$args"' -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
         -dict="'"$fuzz_dir"'/dict/$target.dict" -artifact_prefix="$dir/artifacts/" \
         "$dir/corpus" "'"$fuzz_dir"'/corpus/$target" >"$dir/log.$job" 2>&1 || {
             echo "FUZZ FINDING: $target (see '"$out"'/$target/log.$job)"; exit 255; }'

@@ -8,6 +8,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -133,6 +134,18 @@ bool IsWhole(float v)
     return std::fabs(v - std::round(v)) < 1.0f / 4096.0f;
 }
 
+// The whole pixels of a translation; one beyond the int range (a position read from a file)
+// stands at the range's end.
+int WholePixels(float translation)
+{
+    const float whole = std::floor(translation);
+    if (!(whole > static_cast<float>(INT_MIN)))
+        return INT_MIN;
+    if (!(whole < static_cast<float>(INT_MAX)))
+        return INT_MAX;
+    return static_cast<int>(whole);
+}
+
 // The part of srcRect that lies inside the image, and how far its corner moved.
 bool ClampSource(const Image& image, Rect& srcRect, int& shiftX, int& shiftY)
 {
@@ -179,8 +192,7 @@ void Graphics::SetClipRect(const Rect& absolute)
 
 void Graphics::ClipRect(const Rect& translated)
 {
-    const Rect absolute = translated.Offset(static_cast<int>(std::floor(mTransX)),
-                                            static_cast<int>(std::floor(mTransY)));
+    const Rect absolute = translated.Offset(WholePixels(mTransX), WholePixels(mTransY));
     mClip = mClip.Intersection(absolute);
 }
 
@@ -287,8 +299,7 @@ void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* co
 
 void Graphics::FillRect(const Rect& rect)
 {
-    const Rect box = ClipBox(rect.Offset(static_cast<int>(std::floor(mTransX)),
-                                         static_cast<int>(std::floor(mTransY))));
+    const Rect box = ClipBox(rect.Offset(WholePixels(mTransX), WholePixels(mTransY)));
     if (box.IsEmpty())
         return;
     PixmanRef solid(SolidFill(mColor.ToPremultiplied()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 using Sexy::Color;
@@ -172,6 +173,19 @@ TEST(GraphicsClip, DrawingStaysInsideTheClipAndTheImage)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(dest.GetPixel(x, y), (x >= 1 && x <= 2 && y >= 1) ? 0xFFFFFFFFu : 0u)
                 << x << "," << y;
+}
+
+// Widget positions come from files: a translation past the int range stands at its end.
+TEST(GraphicsClip, TranslationsBeyondTheIntRangeStopAtItsEnd)
+{
+    MemoryImage dest(4, 1);
+    Graphics g(&dest);
+    g.SetColor(Color::White);
+    g.SetTranslation(3e9f, -3e9f);
+    g.FillRect(INT_MIN, INT_MAX, INT_MAX, 10);
+    EXPECT_EQ(dest.GetPixel(0, 0), 0xFFFFFFFFu) << "from -1 on, in row -1 and on";
+    g.ClipRect(0, 0, 10, 10);
+    EXPECT_TRUE(g.GetClipRect().IsEmpty()) << "at the far right";
 }
 
 TEST(GraphicsClip, ClipRectIsTranslatedAndOnlyNarrows)
