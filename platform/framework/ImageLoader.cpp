@@ -174,8 +174,9 @@ struct GifLayout {
     DeclaredSize frame;
 };
 
-// The widest LZW code a GIF may use.
-constexpr uint8_t kGifMaxCodeBits = 12;
+// The LZW minimum code sizes a GIF may declare: one more than the bits of a pixel, 2 to 8.
+constexpr uint8_t kGifMinCodeSize = 2;
+constexpr uint8_t kGifMaxCodeSize = 8;
 
 bool GifHeader(const std::vector<uint8_t>& b, GifLayout& layout)
 {
@@ -195,13 +196,14 @@ bool GifHeader(const std::vector<uint8_t>& b, GifLayout& layout)
             layout.top = Le16(b, at + 3);
             layout.frame.width = Le16(b, at + 5);
             layout.frame.height = Le16(b, at + 7);
-            // The frame's code size follows its own colour table. The decoder gives up on a size
-            // beyond 12 bits and reads on for a later frame, whose size nobody has checked: such
-            // a frame is damaged.
+            // The frame's code size follows its own colour table. A size outside the format is
+            // damage the decoder does not survive: past 12 bits it gives up on the frame and
+            // reads on to a later one whose size nobody has checked, and at 1 bit it writes
+            // outside its own memory.
             size_t codeSize = at + 10;
             if (b[at + 9] & 0x80)
                 codeSize += size_t{3} << ((b[at + 9] & 7) + 1);
-            return codeSize < b.size() && b[codeSize] <= kGifMaxCodeBits;
+            return codeSize < b.size() && b[codeSize] >= kGifMinCodeSize && b[codeSize] <= kGifMaxCodeSize;
         }
         if (block != 0x21 || b.size() - at < 2) // only extensions may come before the first frame
             return false;

@@ -370,6 +370,9 @@ TEST_F(ImageLoaderTest, SizesFromTheHeaderAreRefusedBeforeDecoding)
     gifReadingOn[35] = 18; // the code size, after the header, the table, a comment and the frame
     const std::vector<uint8_t> hugeFrame = {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 1, 0, 0};
     gifReadingOn.insert(gifReadingOn.end() - 1, hugeFrame.begin(), hugeFrame.end());
+    // Codes of one bit, on which the decoder writes outside its memory.
+    std::vector<uint8_t> gifOneBitCodes;
+    ASSERT_TRUE(ImageLoader::ReadFile(ZK_TEST_FIXTURES "/draw/one_bit_codes.gif", gifOneBitCodes));
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -390,6 +393,7 @@ TEST_F(ImageLoaderTest, SizesFromTheHeaderAreRefusedBeforeDecoding)
         {"GIF frame of 65535 x 65535", Gif(1, 1, 0, 0, 65535, 65535, {0}), "image too large"},
         {"GIF frame far beyond its screen", Gif(1, 1, 60000, 0, 1, 1, {0}), "image too large"},
         {"GIF frame of 18-bit codes before a huge frame", gifReadingOn, "damaged GIF header"},
+        {"GIF frame of 1-bit codes", gifOneBitCodes, "damaged GIF header"},
         {"PNG of 20000 x 1", PngHeader(20000, 1), "image too large"},
         {"JPEG of 20000 x 20000", hugeJpeg, "image too large"},
     };
