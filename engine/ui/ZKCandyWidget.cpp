@@ -12,6 +12,7 @@
 #include "platform/framework/Graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -356,13 +357,22 @@ void ZKCandyWidget::GetTransform(Sexy::Matrix3& out)
         if (mParentWidget != nullptr) {
             Sexy::Matrix3 parent;
             mParentWidget->GetTransform(parent);
-            mTransform = parent * own;
+            StoreTransform(parent * own);
         } else {
-            mTransform = own;
+            StoreTransform(own);
         }
-        mTransformStale = 0;
     }
     out = mTransform;
+}
+
+void ZKCandyWidget::StoreTransform(const Sexy::Matrix3& transform)
+{
+    // Widgets may be built on the loading thread: the stamps stay unique across threads.
+    static std::atomic<uint64_t> lastStamp{0};
+    mTransform = transform;
+    mTransformStamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    mTransformStale = 0;
+    mScreenRectStale = 1;
 }
 
 Sexy::Rect ZKCandyWidget::GetTransformedRect(const Sexy::Matrix3& matrix)

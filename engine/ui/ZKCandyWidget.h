@@ -84,6 +84,9 @@ public:
     void Hide();
 
     void InvalidateTransform();
+    // Changes whenever the cached screen transform is rebuilt, to a value no widget has had
+    // before: a child compares it with the one its own transform was built on.
+    uint64_t GetTransformStamp() const { return mTransformStamp; }
     bool IsVisibleInTree() const;
     void ActivateTree();
     void DeactivateTree();
@@ -137,6 +140,12 @@ public:
 protected:
     // Takes an effect built for this widget and lends it the widget's fields.
     void AttachEffect(ZKEffect* effect);
+    // For derived widgets that build the screen transform their own way.
+    bool IsTransformStale() const { return mTransformStale != 0; }
+    const Sexy::Matrix3& CachedTransform() const { return mTransform; }
+    // Keeps a rebuilt screen transform: clears the stale flag, takes a new stamp and marks the
+    // screen rectangle, which follows from it, stale.
+    void StoreTransform(const Sexy::Matrix3& transform);
 
 private:
     // Activates or deactivates the widget and its visible named children, parents first.
@@ -156,6 +165,7 @@ private:
     uint8_t mShowPending = 0;
     Sexy::Matrix3 mTransform;
     Sexy::Rect mScreenRect;
+    uint64_t mTransformStamp = 0;
     uint8_t mTransformStale = 1;
     uint8_t mScreenRectStale = 1;
 };

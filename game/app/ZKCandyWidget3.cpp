@@ -71,6 +71,11 @@ void ZKCandyWidget3::UpdateTextureTransforms()
     Sexy::Matrix3 transform;
     GetTransform(transform);
     const Sexy::Rect clip = GetClipRect();
+    // A texture added since the last hand-over made the transform stale, so it gets a new stamp.
+    if (GetTransformStamp() == mTexturesStamp && clip == mTexturesClip)
+        return;
+    mTexturesStamp = GetTransformStamp();
+    mTexturesClip = clip;
     for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i) {
         texture->SetTransform(transform);
         texture->SetClipRect(clip);
@@ -79,22 +84,31 @@ void ZKCandyWidget3::UpdateTextureTransforms()
 
 void ZKCandyWidget3::GetTransform(Sexy::Matrix3& out)
 {
-    // The pivot is a point of the widget itself and the position keeps its fraction.
-    const float pivotX = static_cast<float>(mScalePoint.x);
-    const float pivotY = static_cast<float>(mScalePoint.y);
-    Sexy::Transform2D own;
-    own.Translate(-pivotX, -pivotY);
-    own.RotateDeg(mAngle);
-    own.Scale(mScaleX, mScaleY);
-    own.Translate(static_cast<float>(mPosX + mOffset.x + mScalePoint.x),
-                  static_cast<float>(mPosY + mOffset.y + mScalePoint.y));
-    if (ZKCandyWidget* parent = GetParentWidget()) {
-        Sexy::Matrix3 above;
-        parent->GetTransform(above);
-        out = above * own;
-    } else {
-        out = own;
+    // Effect functions and scripts write the fields directly, often without invalidating: the
+    // cached matrix is kept only while everything it was built from is unchanged, the
+    // transform above included.
+    TransformInputs inputs{mPosX,         mPosY,         mOffset.x, mOffset.y, mScalePoint.x,
+                           mScalePoint.y, mAngle,        mScaleX,   mScaleY,   GetParentWidget(),
+                           0};
+    Sexy::Matrix3 above;
+    if (inputs.parent != nullptr) {
+        inputs.parent->GetTransform(above);
+        inputs.parentStamp = inputs.parent->GetTransformStamp();
     }
+    if (IsTransformStale() || !(inputs == mTransformInputs)) {
+        // The pivot is a point of the widget itself and the position keeps its fraction.
+        const float pivotX = static_cast<float>(mScalePoint.x);
+        const float pivotY = static_cast<float>(mScalePoint.y);
+        Sexy::Transform2D own;
+        own.Translate(-pivotX, -pivotY);
+        own.RotateDeg(mAngle);
+        own.Scale(mScaleX, mScaleY);
+        own.Translate(static_cast<float>(mPosX + mOffset.x + mScalePoint.x),
+                      static_cast<float>(mPosY + mOffset.y + mScalePoint.y));
+        StoreTransform(inputs.parent != nullptr ? Sexy::Matrix3(above * own) : Sexy::Matrix3(own));
+        mTransformInputs = inputs;
+    }
+    out = CachedTransform();
 }
 
 void ZKCandyWidget3::GetColorScale(float& r, float& g, float& b) const

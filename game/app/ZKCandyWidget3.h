@@ -84,6 +84,26 @@ private:
     // order, null past the last.
     ZKTexture* ScriptTexture(int32_t index) const { return GetTexture(0, index); }
 
+    // What the cached transform was built from.
+    struct TransformInputs {
+        double x = 0;
+        double y = 0;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        int32_t pivotX = 0;
+        int32_t pivotY = 0;
+        float angle = 0;
+        float scaleX = 0;
+        float scaleY = 0;
+        ZKCandyWidget* parent = nullptr;
+        uint64_t parentStamp = 0;
+        bool operator==(const TransformInputs&) const = default;
+    };
+
+    TransformInputs mTransformInputs;
+    // The stamp of the transform and the clip last handed to the textures.
+    uint64_t mTexturesStamp = 0;
+    Sexy::Rect mTexturesClip;
     ZKTexture* mHitMask = nullptr;
     Sexy::WidgetRef mMaskWidget;
     std::vector<ZKParticleSystem3*> mParticleSystems;

@@ -1,11 +1,17 @@
 // ZKCandyWidget3 itself: its transform about a pivot of its own, its two scales, its pixel hit
 // test and its colour handed down to children.
 #include "game/app/ZKCandyWidget3.h"
+#include "engine/effects/ZKControlEvent.h"
+#include "engine/effects/ZKEffect.h"
+#include "engine/effects/ZKEffectParam.h"
+#include "engine/effects/ZKWidgetMotionFunctions.h"
 #include "engine/media/ZKTexture.h"
 #include "game/app/ZKEngine3.h"
 #include "game/script/ZKPyTextureSpec.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/game/widgets/WidgetTestSupport.h"
+#include "platform/framework/Graphics.h"
+#include "platform/framework/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +80,45 @@ TEST(ZKCandyWidget3, HandsItsColourDownToItsChildren)
     EXPECT_FLOAT_EQ(r, 1.0f);
     EXPECT_FLOAT_EQ(g, 0.0f);
     EXPECT_FLOAT_EQ(b, 128.0f / 255.0f);
+}
+
+// Effect functions write the fields of a widget and its parent straight, invalidating nothing:
+// the next draw shows them all the same.
+TEST(ZKCandyWidget3, DrawsFieldsWrittenStraightByEffectFunctions)
+{
+    widget_test::GameApp app;
+    ZKCandyWidget3 parent(nullptr, nullptr);
+    ZKCandyWidget3 child(nullptr, &parent);
+    child.Resize(20, 20, 10, 10);
+    child.AddScriptTexture(ZK_TEST_FIXTURES "/widgets/red.png", 0, 0, 10, 10, 0, 1, 1, false);
+    child.Activate();
+    auto draw = [&child](Sexy::MemoryImage& screen) {
+        screen.Create(100, 100);
+        Sexy::Graphics g(&screen);
+        child.Draw(&g);
+    };
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    Sexy::MemoryImage before;
+    draw(before);
+    ASSERT_EQ(before.GetPixel(25, 25), kRed);
+
+    ZKEffect effect;
+    effect.SetParam(EFFECT_PARAM_WIDGET, static_cast<void*>(&child));
+    ZKControlEvent event;
+    event.type = 2;
+    event.effect = &effect;
+    event.t = 0.25f;
+    ASSERT_EQ(Rotate360(&event), 1);
+    child.mOffset.x = 30;
+    parent.mPosY = 40;
+
+    // At (50, 60), turned a quarter counter-clockwise about its corner.
+    Sexy::MemoryImage after;
+    draw(after);
+    EXPECT_EQ(after.GetPixel(55, 55), kRed);
+    EXPECT_NE(after.GetPixel(25, 25), kRed);
+    EXPECT_NE(after.GetPixel(55, 65), kRed);
+    child.Deactivate();
 }
 
 // The sample's guests: three figures side by side on a transparent ground, each 100 by 180.
