@@ -101,6 +101,14 @@ public:
     // The index-th texture of exactly that layer, in the order added; null past the end.
     ZKTexture* GetTexture(int32_t layer, int32_t index) const;
     ZKTexture* GetFirstTexture() const { return GetTexture(0, 0); }
+    // Calls visit(texture) for every texture of exactly that layer, in the order added, in one
+    // walk; visit must not add or remove textures.
+    template <typename Visit>
+    void ForEachTexture(int32_t layer, Visit&& visit) const
+    {
+        for (auto [first, last] = mTextures.equal_range(layer); first != last; ++first)
+            visit(first->second);
+    }
     // Owned from here on; drawn after every texture of this and the lower layers.
     void AddTexture(int32_t layer, ZKTexture* texture);
 

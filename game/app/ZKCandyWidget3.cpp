@@ -53,8 +53,7 @@ void ZKCandyWidget3::Update()
     Sexy::WidgetContainer::Update();
     UpdateTextureTransforms();
     const float dt = GetStepSeconds();
-    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i)
-        texture->Update(dt);
+    ForEachScriptTexture([dt](ZKTexture* texture) { texture->Update(dt); });
     Invalidate();
     // A system's "update_fn" may reset systems or make new ones: the list is copied first and
     // a system that left it on the way is not stepped.
@@ -76,10 +75,10 @@ void ZKCandyWidget3::UpdateTextureTransforms()
         return;
     mTexturesStamp = GetTransformStamp();
     mTexturesClip = clip;
-    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i) {
+    ForEachScriptTexture([&transform, &clip](ZKTexture* texture) {
         texture->SetTransform(transform);
         texture->SetClipRect(clip);
-    }
+    });
 }
 
 void ZKCandyWidget3::GetTransform(Sexy::Matrix3& out)
@@ -252,13 +251,13 @@ void ZKCandyWidget3::DrawTextures(Sexy::Graphics* g)
     Sexy::Matrix3 maskMatrix;
     if (mask != nullptr)
         maskWidget->GetTransform(maskMatrix);
-    for (int32_t i = 0; ZKTexture* texture = ScriptTexture(i); ++i) {
+    ForEachScriptTexture([&](ZKTexture* texture) {
         if (mask != nullptr)
             texture->SetMaskMatrix(maskMatrix);
         texture->SetMask(mask);
         if (!mIsMask)
             texture->Draw(g);
-    }
+    });
 }
 
 void ZKCandyWidget3::DrawDebugFrame(Sexy::Graphics* g)

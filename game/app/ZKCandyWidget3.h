@@ -83,6 +83,11 @@ private:
     // Scripts put every texture of this widget on layer 0: the one at that place in drawing
     // order, null past the last.
     ZKTexture* ScriptTexture(int32_t index) const { return GetTexture(0, index); }
+    template <typename Visit>
+    void ForEachScriptTexture(Visit&& visit) const
+    {
+        ForEachTexture(0, visit);
+    }
 
     // What the cached transform was built from.
     struct TransformInputs {

@@ -37,6 +37,9 @@ bool StillChildOf(const std::pair<Widget*, std::weak_ptr<const char>>& entry,
 
 void UpdateChildren(WidgetContainer* container)
 {
+    // Most widgets are leaves: they need no life token and no snapshot.
+    if (container->mWidgets.empty())
+        return;
     const std::weak_ptr<const char> containerLife = container->GetLifeToken();
     for (const auto& entry : TakeSnapshot(container)) {
         if (!StillChildOf(entry, container))
@@ -52,6 +55,8 @@ void UpdateChildren(WidgetContainer* container)
 void DrawChildren(const WidgetContainer* container, const Graphics& screen, int originX,
                   int originY)
 {
+    if (container->mWidgets.empty())
+        return;
     const std::weak_ptr<const char> containerLife = container->GetLifeToken();
     for (const auto& entry : TakeSnapshot(container)) {
         Widget* w = entry.first;
