@@ -182,13 +182,15 @@ void ZKEngine3::Shutdown()
     // Script code may ask too ("SurveyFinish"), on any thread; only the main thread's requests
     // count towards the player's second one.
     if (IsMainThread()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (mFirstCloseRequest && now - *mFirstCloseRequest >= kCloseAnswerTime) {
+        // Measured on the loop's clock: the player's seconds in a window, simulated ones on a
+        // headless screen.
+        const int64_t nowUs = NowUs();
+        if (mFirstCloseRequest && std::chrono::microseconds(nowUs - *mFirstCloseRequest) >= kCloseAnswerTime) {
             EndProgram();
             return;
         }
         if (!mFirstCloseRequest)
-            mFirstCloseRequest = now;
+            mFirstCloseRequest = nowUs;
     }
     // While the resources load there is nobody to ask yet, and while a worker runs script code
     // the script cannot be asked: the request is dropped.

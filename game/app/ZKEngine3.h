@@ -34,9 +34,11 @@ public:
     // one ends the program.
     bool UpdateAppStep(bool* updated) override;
 
-    // A close request this long after an earlier one that has not ended the program ends it.
+    // A close request this long after an earlier one that has not ended the program ends it
+    // (on the loop's clock, NowUs).
     static constexpr std::chrono::seconds kCloseAnswerTime{3};
-    // How long an ending waits for script code on a worker thread to stop.
+    // How long an ending waits for script code on a worker thread to stop: real time, as the
+    // worker runs in real time whatever clock the loop has.
     static constexpr std::chrono::seconds kScriptStopTime{5};
 
     // Focus to the loading screen, to the front, shown; from any thread (the change itself is
@@ -72,7 +74,8 @@ private:
     void ContinueEnding();
 
     // Main thread only.
-    std::optional<std::chrono::steady_clock::time_point> mFirstCloseRequest;
+    // On the loop's clock, in microseconds.
+    std::optional<int64_t> mFirstCloseRequest;
     std::optional<std::chrono::steady_clock::time_point> mEndingSince;
     int mCloseSignals = 0;
 };

@@ -183,6 +183,14 @@ void SexyAppBase::RunOnMainThread(std::function<void()> fn)
     mTasks.push_back(std::move(fn));
 }
 
+int64_t SexyAppBase::NowUs() const
+{
+    if (mPresenter)
+        return mPresenter->NowUs();
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+}
+
 bool SexyAppBase::IsMainThread() const
 {
     return std::this_thread::get_id() == mMainThreadId;

@@ -77,6 +77,9 @@ public:
     // The presenter to open in Init; without one Init opens a window.
     void SetPresenter(std::unique_ptr<Presenter> presenter);
     Presenter* GetPresenter() const { return mPresenter.get(); }
+    // The loop's clock in microseconds: the presenter's (simulated on a headless screen, real
+    // in a window), the steady clock while there is no presenter. Main thread.
+    int64_t NowUs() const;
     // The finished frames are drawn here; null before Init.
     MemoryImage* GetScreenImage() const { return mScreenImage.get(); }
     // Hands one piece of input to the widget manager (or the focus and close hooks).

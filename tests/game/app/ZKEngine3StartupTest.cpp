@@ -50,7 +50,7 @@ protected:
     static bool RunUntilLoaded(ZKEngine3& app)
     {
         bool updated = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ZK_TEST_WAIT_SECONDS);
         while (!app.HasFinishedLoading()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -87,11 +87,14 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return mApp->HasFinishedLoading(); }));
     }
 
-    // Loop passes until the condition holds; bounded in real time so that a fault fails.
+    // Waits on the application's threads, bounded in real time so that a hang fails.
+    static constexpr std::chrono::seconds kWaitLimit{ZK_TEST_WAIT_SECONDS};
+
+    // Loop passes until the condition holds.
     bool StepUntil(const std::function<bool()>& condition)
     {
         bool updated = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -174,7 +177,7 @@ protected:
     {
         std::promise<void> done;
         std::thread watchdog([finished = done.get_future()] {
-            if (finished.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            if (finished.wait_for(kWaitLimit * 3 / 2) != std::future_status::ready) {
                 std::fprintf(stderr, "the application never finished its tear-down\n");
                 std::_Exit(1);
             }
@@ -541,7 +544,7 @@ TEST_F(BoardFlowTest, ExitWhileALoadWaitsForItsThreadFreesTheLevelAndEnds)
     StartGame("first");
     SkipSplash();
     // No loop pass from here on: the load that InitGame asks for never gets its level thread.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     while (mApp->mGameBoard->GetLevelName() != "first" && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ("first", mApp->mGameBoard->GetLevelName());
@@ -594,17 +597,19 @@ TEST_F(BoardFlowTest, ACloseRequestSomeSecondsAfterAnUnansweredOneEndsTheProgram
     StartGame("first");
     SkipSplash();
     ASSERT_TRUE(StepUntil([&] { return LevelRuns(); }));
-    const auto first = std::chrono::steady_clock::now();
+    // The seconds are the loop's: the headless screen's clock, which the test moves on.
+    const auto elapsed = [&, first = mApp->NowUs()] { return std::chrono::microseconds(mApp->NowUs() - first); };
     std::raise(SIGTERM);
     StepOneFrame();
     EXPECT_EQ(1, RecordedCount("Shutdown")) << "a SIGTERM is a close request";
     mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
     StepOneFrame();
-    ASSERT_LT(std::chrono::steady_clock::now() - first, ZKEngine3::kCloseAnswerTime);
+    ASSERT_LT(elapsed(), ZKEngine3::kCloseAnswerTime);
     EXPECT_EQ(2, RecordedCount("Shutdown")) << "the script has the say for some seconds";
     EXPECT_FALSE(mApp->IsShutdown());
 
-    ASSERT_TRUE(StepUntil([&] { return std::chrono::steady_clock::now() - first >= ZKEngine3::kCloseAnswerTime; }));
+    mScreen->AdvanceUs(std::chrono::microseconds(ZKEngine3::kCloseAnswerTime - elapsed()).count());
+    ASSERT_GE(elapsed(), ZKEngine3::kCloseAnswerTime);
     mScreen->PushInput(InputEvent::Simple(InputEvent::CLOSE_REQUEST));
     ASSERT_TRUE(Ended());
     EXPECT_EQ(2, RecordedCount("Shutdown"));
