@@ -207,11 +207,15 @@ TEST(ScriptWidgetThreads, WidgetsMadeAndResetOnAnotherThreadAreWalkedOnlyWhenWho
     ZKCandyWidget3 parent(nullptr, nullptr);
     ASSERT_TRUE(RunScript("pass"));
     std::atomic<bool> done{false};
-    std::thread maker([&done] {
-        RunScript("for _ in range(300):\n    engine.CreateWidget(None, None).Reset()\n");
+    std::atomic<int> walks{0};
+    // On a loaded machine one batch may be made before the main thread walks at all: batches
+    // go on until the walks have met them a good many times.
+    std::thread maker([&done, &walks] {
+        do
+            RunScript("for _ in range(300):\n    engine.CreateWidget(None, None).Reset()\n");
+        while (walks.load() < 50);
         done = true;
     });
-    int walks = 0;
     while (!done.load()) {
         ZKPyWidgetBrotherInterface::ForgetCreationParent(&parent);
         ++walks;
