@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
@@ -413,13 +414,113 @@ MemoryImage* DecodeJpeg(const std::vector<uint8_t>& bytes, const std::string& na
     return image.release();
 }
 
+// giflib reads the file from memory through this.
+struct GifSource {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
+};
+
+int GifRead(GifFileType* gif, GifByteType* out, int length)
+{
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const size_t count = std::min(static_cast<size_t>(std::max(length, 0)), source->size - source->offset);
+    std::memcpy(out, source->data + source->offset, count);
+    source->offset += count;
+    return static_cast<int>(count);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+
+// Decodes the first frame of a GIF with giflib and places it at (layout.left, layout.top) of
+// `canvas`, which the caller has made transparent. The frame must be the one the header check
+// found. A pixel whose index the colour table does not hold is opaque black; the transparent
+// index comes from the first graphic control extension before the frame.
+bool DecodeGif(const std::vector<uint8_t>& bytes, const std::string& name, const GifLayout& layout,
+               MemoryImage& canvas)
+{
+    auto damaged = [&name](int error) {
+        const char* reason = GifErrorString(error);
+        Fail(name, std::string("damaged or truncated data (") + (reason ? reason : "unknown error") + ")");
+        return false;
+    };
+    const int width = static_cast<int>(layout.frame.width);
+    const int height = static_cast<int>(layout.frame.height);
+    std::vector<GifPixelType> row(static_cast<size_t>(width));
+    GifSource source{bytes.data(), bytes.size(), 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, GifRead, &error));
+    if (!gif)
+        return damaged(error);
+    int transparent = NO_TRANSPARENT_COLOR;
+    bool sawControl = false;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
+            return damaged(gif->Error);
+        if (record == IMAGE_DESC_RECORD_TYPE)
+            break;
+        if (record != EXTENSION_RECORD_TYPE)
+            return damaged(D_GIF_ERR_NO_IMAG_DSCR);
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+            return damaged(gif->Error);
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && !sawControl) {
+            sawControl = true;
+            GraphicsControlBlock control;
+            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                transparent = control.TransparentColor;
+        }
+        while (block)
+            if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                return damaged(gif->Error);
+    }
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+        return damaged(gif->Error);
+    const GifImageDesc& frame = gif->Image;
+    if (frame.Left != layout.left || frame.Top != layout.top || frame.Width != width || frame.Height != height) {
+        Fail(name, "decoded size differs from the header's");
+        return false;
+    }
+    uint32_t palette[256];
+    std::fill(std::begin(palette), std::end(palette), 0xFF000000u);
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (map && map->Colors) {
+        const int count = std::clamp(map->ColorCount, 0, 256);
+        for (int i = 0; i < count; ++i)
+            palette[i] = 0xFF000000u | uint32_t{map->Colors[i].Red} << 16 | uint32_t{map->Colors[i].Green} << 8 |
+                         map->Colors[i].Blue;
+    }
+    if (transparent >= 0 && transparent < 256)
+        palette[transparent] = 0;
+    // An interlaced frame stores every eighth row from the first, every eighth from the fifth,
+    // every fourth from the third, then every second from the second.
+    static const int kStart[] = {0, 4, 2, 1};
+    static const int kStep[] = {8, 8, 4, 2};
+    const int passes = frame.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int first = frame.Interlace ? kStart[pass] : 0;
+        const int step = frame.Interlace ? kStep[pass] : 1;
+        for (int y = first; y < height; y += step) {
+            if (DGifGetLine(gif.get(), row.data(), width) == GIF_ERROR)
+                return damaged(gif->Error);
+            uint32_t* out = canvas.GetBits() + static_cast<size_t>(layout.top + y) * canvas.GetWidth() + layout.left;
+            for (int x = 0; x < width; ++x)
+                out[x] = palette[row[static_cast<size_t>(x)]];
+        }
+    }
+    return true;
+}
+
 using SdlLoader = SDL_Surface* (*)(SDL_RWops*);
 
 // Decodes with the one SDL_image loader of the file's type (never its probing entry point, which
-// tries every loader it has) and copies the picture to (left, top) of `canvas`, which the caller
-// has made transparent. The picture must have the size its header declared.
+// tries every loader it has) into `canvas`. The picture must have the size its header declared.
 bool DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name, SdlLoader loader,
-                   const DeclaredSize& declared, MemoryImage& canvas, long long left, long long top)
+                   const DeclaredSize& declared, MemoryImage& canvas)
 {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* decoded = stream ? loader(stream) : nullptr;
@@ -442,12 +543,11 @@ bool DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name, S
     }
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y)
-        std::memcpy(canvas.GetBits() + static_cast<size_t>(top + y) * canvas.GetWidth() + left,
+        std::memcpy(canvas.GetBits() + static_cast<size_t>(y) * canvas.GetWidth(),
                     static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                     static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    Premultiply(canvas);
     return true;
 }
 
@@ -458,21 +558,17 @@ MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::strin
 {
     DeclaredSize declared;
     DeclaredSize canvasSize;
-    long long left = 0;
-    long long top = 0;
     SdlLoader loader = nullptr;
-    if (IsGif(bytes)) {
-        GifLayout layout;
+    GifLayout layout;
+    const bool gif = IsGif(bytes);
+    if (gif) {
         if (!GifHeader(bytes, layout)) {
             Fail(name, "damaged GIF header");
             return nullptr;
         }
         declared = layout.frame;
-        left = layout.left;
-        top = layout.top;
-        canvasSize.width = std::max(layout.screen.width, left + declared.width);
-        canvasSize.height = std::max(layout.screen.height, top + declared.height);
-        loader = IMG_LoadGIF_RW;
+        canvasSize.width = std::max(layout.screen.width, layout.left + declared.width);
+        canvasSize.height = std::max(layout.screen.height, layout.top + declared.height);
     } else if (IsBmp(bytes)) {
         if (!BmpHeader(bytes, declared)) {
             Fail(name, "damaged BMP header");
@@ -496,8 +592,9 @@ MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::strin
         return nullptr;
     }
     auto image = std::make_unique<MemoryImage>(static_cast<int>(canvasSize.width), static_cast<int>(canvasSize.height));
-    if (!DecodeWithSdl(bytes, name, loader, declared, *image, left, top))
+    if (gif ? !DecodeGif(bytes, name, layout, *image) : !DecodeWithSdl(bytes, name, loader, declared, *image))
         return nullptr;
+    Premultiply(*image);
     return image.release();
 }
 

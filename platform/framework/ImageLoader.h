@@ -9,7 +9,7 @@ namespace Sexy {
 class MemoryImage;
 
 // Reads images through the pack layer and decodes them to premultiplied ARGB:
-// PNG (libpng), JPEG (libjpeg), TGA, GIF and BMP (SDL2_image). Safe from any
+// PNG (libpng), JPEG (libjpeg), GIF (giflib), TGA and BMP (SDL2_image). Safe from any
 // thread. The caller owns the image it gets.
 class ImageLoader {
 public:

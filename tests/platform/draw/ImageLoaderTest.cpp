@@ -534,3 +534,56 @@ TEST_F(ImageLoaderTest, GifFrameIsPlacedOnItsLogicalScreen)
     EXPECT_EQ(image->GetPixel(2, 2), 0xFFFF0000u);
     EXPECT_EQ(image->GetPixel(1, 1), 0xFF0000FFu);
 }
+
+TEST_F(ImageLoaderTest, GifTakesColoursFromTheFrameTableTheFirstControlBlockAndTheInterlace)
+{
+    const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u, black = 0xFF000000u;
+    // Interlaced rows come in the order 0, 8, 4, 2, 6, 1, 3, 5, 7.
+    std::vector<uint8_t> interlaced = Gif(1, 9, 0, 0, 1, 9, {0, 1, 1, 1, 0, 1, 0, 0, 0});
+    interlaced[34] = 0x40;
+    std::unique_ptr<MemoryImage> image(ImageLoader::Decode(interlaced, "interlaced.gif"));
+    ASSERT_TRUE(image) << mOutput;
+    const uint32_t rows[] = {red, blue, blue, red, blue, red, red, red, blue};
+    for (int y = 0; y < 9; ++y)
+        EXPECT_EQ(image->GetPixel(0, y), rows[y]) << y;
+
+    // The frame's own table (green, white) stands in for the screen's; index 2 is beyond both. Of
+    // two control blocks before the frame the first names the transparent index.
+    std::vector<uint8_t> local = Gif(4, 1, 0, 0, 4, 1, {0, 1, 2, 3});
+    local[34] = 0x80;
+    const std::vector<uint8_t> table = {0, 0xFF, 0, 0xFF, 0xFF, 0xFF};
+    local.insert(local.begin() + 35, table.begin(), table.end());
+    const std::vector<uint8_t> controls = {0x21, 0xF9, 4, 1, 0, 0, 1, 0, 0x21, 0xF9, 4, 1, 0, 0, 0, 0};
+    local.insert(local.begin() + 25, controls.begin(), controls.end());
+    image.reset(ImageLoader::Decode(local, "local.gif"));
+    ASSERT_TRUE(image) << mOutput;
+    EXPECT_EQ(image->GetPixel(0, 0), green);
+    EXPECT_EQ(image->GetPixel(1, 0), 0u);
+    EXPECT_EQ(image->GetPixel(2, 0), black);
+    EXPECT_EQ(image->GetPixel(3, 0), black);
+    EXPECT_FALSE(image->IsOpaque());
+}
+
+TEST_F(ImageLoaderTest, DamagedGifIsRefusedWithTheDecodersReason)
+{
+    std::vector<uint8_t> cut = Gif(2, 2, 0, 0, 2, 2, {0, 1, 1, 0});
+    cut.resize(cut.size() - 4);
+    // Codes that end the picture after one of its three pixels.
+    const std::vector<uint8_t> early = Gif(1, 3, 0, 0, 1, 3, {0});
+    // A fuzzer's find: valid three-bit codes on which SDL_image's GIF decoder freed a pointer it
+    // had never allocated.
+    std::vector<uint8_t> badFree;
+    ASSERT_TRUE(ImageLoader::ReadFile(ZK_TEST_FIXTURES "/draw/three_bit_codes_bad_free.gif", badFree));
+    struct Case {
+        const std::vector<uint8_t>& bytes;
+        const char* why;
+    };
+    const Case cases[] = {{cut, "Failed to read from given file"},
+                          {early, "Image EOF detected before image complete"},
+                          {badFree, "Image is defective, decoding aborted"}};
+    for (const Case& c : cases) {
+        mOutput.clear();
+        EXPECT_EQ(ImageLoader::Decode(c.bytes, "damaged"), nullptr) << c.why;
+        EXPECT_EQ(mOutput, std::string("Cannot load image 'damaged': damaged or truncated data (") + c.why + ")\n");
+    }
+}
