@@ -20,11 +20,6 @@ int64_t Bottom(const Rect& r)
     return int64_t(r.mY) + r.mHeight;
 }
 
-int ClampToInt(int64_t value)
-{
-    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
 } // namespace
 
 bool Rect::Contains(int x, int y) const

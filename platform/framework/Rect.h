@@ -1,6 +1,25 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace Sexy {
+
+// Coordinate arithmetic that stops at the int range: positions and sizes come from files and
+// scripts, and a sum near the range's ends would wrap round in int.
+inline int ClampToInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+inline int AddClamped(int a, int b)
+{
+    return ClampToInt(int64_t(a) + b);
+}
+inline int SubClamped(int a, int b)
+{
+    return ClampToInt(int64_t(a) - b);
+}
 
 // An integer rectangle: top-left corner and size. Rectangles with a width or
 // height of 0 or less are empty. Edges beyond the int range are compared as they

@@ -1,5 +1,6 @@
 #include "platform/framework/Widget.h"
 
+#include "platform/framework/Rect.h"
 #include "platform/framework/WidgetManager.h"
 
 namespace Sexy {
@@ -141,7 +142,7 @@ void Widget::MouseWheel(int) {}
 
 bool Widget::Contains(int x, int y) const
 {
-    return x >= mX && y >= mY && x < mX + mWidth && y < mY + mHeight;
+    return Rect(mX, mY, mWidth, mHeight).Contains(x, y);
 }
 
 bool Widget::HitTestPoint(int x, int y)

@@ -1,5 +1,6 @@
 #include "platform/framework/WidgetContainer.h"
 
+#include "platform/framework/Rect.h"
 #include "platform/framework/Widget.h"
 #include "platform/framework/WidgetManager.h"
 
@@ -133,8 +134,8 @@ void WidgetContainer::GetAbsPos(int& x, int& y) const
     x = 0;
     y = 0;
     for (const WidgetContainer* c = this; c != nullptr; c = c->mParent) {
-        x += c->mX;
-        y += c->mY;
+        x = AddClamped(x, c->mX);
+        y = AddClamped(y, c->mY);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/framework/WidgetManager.h"
 
+#include "platform/framework/Rect.h"
 #include "platform/framework/Graphics.h"
 #include "platform/framework/SexyAppBase.h"
 
@@ -62,8 +63,8 @@ void DrawChildren(const WidgetContainer* container, const Graphics& screen, int 
         Widget* w = entry.first;
         if (!StillChildOf(entry, container) || !w->mVisible)
             continue;
-        const int x = originX + w->mX;
-        const int y = originY + w->mY;
+        const int x = AddClamped(originX, w->mX);
+        const int y = AddClamped(originY, w->mY);
         // Each widget starts from the screen's own state: children that stand outside their
         // parent (scroll buttons beside a list) must still show.
         Graphics g(screen);
@@ -129,7 +130,7 @@ Widget* WidgetManager::GetWidgetAt(int x, int y, int* localX, int* localY) const
 {
     bool passedModal = false;
     const int flags = GetModFlags(kAllInputFlags, mWidgetFlagsMod);
-    return FindWidgetAt(this, x - mX, y - mY, flags, passedModal, GetModalBase(), localX,
+    return FindWidgetAt(this, SubClamped(x, mX), SubClamped(y, mY), flags, passedModal, GetModalBase(), localX,
                         localY);
 }
 
@@ -148,18 +149,19 @@ Widget* WidgetManager::FindWidgetAt(const WidgetContainer* container, int x, int
             continue;
         }
         const int childFlags = GetModFlags(flags, w->mWidgetFlagsMod);
-        Widget* found = FindWidgetAt(w, x - w->mX, y - w->mY, childFlags, passedModal, modal,
-                                     localX, localY);
+        const int wx = SubClamped(x, w->mX);
+        const int wy = SubClamped(y, w->mY);
+        Widget* found = FindWidgetAt(w, wx, wy, childFlags, passedModal, modal, localX, localY);
         if (found != nullptr)
             return found;
         const int ownFlags =
             passedModal ? GetModFlags(childFlags, mDefaultBelowModalFlagsMod) : childFlags;
         if (w->mMouseVisible && (ownFlags & WIDGETFLAGS_ALLOW_MOUSE) != 0 && w->Contains(x, y) &&
-            w->HitTestPoint(x - w->mX, y - w->mY)) {
+            w->HitTestPoint(wx, wy)) {
             if (localX != nullptr)
-                *localX = x - w->mX;
+                *localX = wx;
             if (localY != nullptr)
-                *localY = y - w->mY;
+                *localY = wy;
             return w;
         }
         if (w == modal)
@@ -173,8 +175,8 @@ void WidgetManager::ToLocal(const Widget* widget, int x, int y, int& localX, int
     int absX = 0;
     int absY = 0;
     widget->GetAbsPos(absX, absY);
-    localX = x - absX;
-    localY = y - absY;
+    localX = SubClamped(x, absX);
+    localY = SubClamped(y, absY);
 }
 
 void WidgetManager::SetOverWidget(Widget* widget)

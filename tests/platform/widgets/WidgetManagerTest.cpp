@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,34 @@ TEST_F(WidgetManagerTest, TopmostWidgetUnderThePointerGetsTheMouse)
     EXPECT_EQ(lx, 5);
     EXPECT_EQ(ly, 5);
     EXPECT_EQ(mManager.GetWidgetAt(500, 500), nullptr);
+}
+
+TEST_F(WidgetManagerTest, WidgetsAtTheEndsOfTheIntRangeAreFoundAndDrawnWithoutWrapping)
+{
+    // Positions from a file can sit at the ends of the int range; sums with them stop there.
+    auto place = [](WidgetContainer* parent, int x, int y, int w, int h) {
+        auto* widget = new Widget();
+        widget->Resize(x, y, w, h);
+        parent->AddWidget(widget);
+        return widget;
+    };
+    place(&mManager, INT_MIN, 0, 100, 100);
+    Widget* farRight = place(&mManager, INT_MAX - 50, 0, 100, 100);
+    Widget* beyond = place(farRight, INT_MAX, 0, 10, 10);
+    int lx = 0;
+    int ly = 0;
+    EXPECT_EQ(mManager.GetWidgetAt(5, 5), nullptr);
+    EXPECT_EQ(mManager.GetWidgetAt(INT_MAX - 10, 5, &lx, &ly), farRight);
+    EXPECT_EQ(lx, 40);
+    mManager.MouseMove(5, 5);
+    EXPECT_EQ(mManager.GetOverWidget(), nullptr);
+    int ax = 0;
+    int ay = 0;
+    beyond->GetAbsPos(ax, ay);
+    EXPECT_EQ(ax, INT_MAX);
+    MemoryImage screen(64, 64);
+    Graphics g(&screen);
+    mManager.DrawScreen(&g);
 }
 
 TEST_F(WidgetManagerTest, MouseInvisibleWidgetIsPassedOverButItsChildrenAreFound)
