@@ -87,10 +87,11 @@ uint32_t BlendPixel(const TransformBlitSource& source, uint32_t colour, uint32_t
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         uint32_t c = channel(s, shift);
+        // A tinted pixel covers what lies beneath by its alpha alone, as the untinted one does.
         uint32_t coverage = alpha;
         if (kColourize) {
             c = Multiply(c, channel(colour, shift));
-            coverage = Multiply(alpha, channel(colour, shift));
+            coverage = Multiply(alpha, channel(colour, 24));
         }
         const uint32_t kept = kAdditive ? channel(d, shift) : Multiply(channel(d, shift), 255 - coverage);
         out |= std::min<uint32_t>(c + kept, 255) << shift;
@@ -243,16 +244,11 @@ struct Kernel {
         return Down(hn::BitCast(d16, a), hn::BitCast(d16, b), w);
     }
 
-    // The source pixel through the colour, channel by channel; alphaTimesColour
-    // receives its alpha times each channel of the colour.
-    HWY_INLINE VU Colourize(VU s, VU& alphaTimesColourRB, VU& alphaTimesColourAG) const
+    // The source pixel through the colour, channel by channel.
+    HWY_INLINE VU Colourize(VU s) const
     {
         const D16 d16;
         const DU du;
-        const VU alpha = hn::ShiftRight<24>(s);
-        const V16 alpha2 = hn::BitCast(d16, hn::Or(alpha, hn::ShiftLeft<16>(alpha)));
-        alphaTimesColourRB = hn::BitCast(du, Multiply(alpha2, colourRB));
-        alphaTimesColourAG = hn::BitCast(du, Multiply(alpha2, colourAG));
         const VU rb = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(s, low8x2)), colourRB));
         const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(s), low8x2)), colourAG));
         return hn::Or(rb, hn::ShiftLeft<8>(ag));
@@ -282,9 +278,10 @@ struct Kernel {
         if (hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
             return;
         VU coverageRB, coverageAG;
-        if (kColourize) {
-            s = Colourize(s, coverageRB, coverageAG);
-        } else if (!kAdditive) {
+        if (kColourize)
+            s = Colourize(s);
+        // A tinted pixel covers what lies beneath by its (tinted) alpha alone.
+        if (!kAdditive) {
             const VU alpha = hn::ShiftRight<24>(s);
             if (hn::AllTrue(du, hn::Eq(alpha, hn::Set(du, 255u)))) {
                 hn::StoreU(s, du, out);

@@ -13,8 +13,8 @@ namespace Sexy {
 //
 // Its pixels are pixman's for the same draw within one step per channel (a
 // bilinear a8r8g8b8 source with PIXMAN_REPEAT_NONE and the same 16.16
-// transform, through a solid mask of the colour, component alpha, onto
-// a8r8g8b8): samples are taken at destination pixel centres, the source's pixel
+// transform, through a solid mask of the colour, onto a8r8g8b8; a tint covers
+// the ground by its alpha alone, as Graphics' other draws do): samples are taken at destination pixel centres, the source's pixel
 // centres lie at half-pixel positions, and everything outside the source is
 // transparent, so a sprite's edges fade over one source pixel. Weights are
 // pixman's 7 bits; the sample is truncated after each direction where pixman

@@ -76,7 +76,8 @@ FixedAffine Inverse(const Matrix3& toDest)
 }
 
 // The same draw through pixman: a bilinear source without repeat, through a
-// solid mask of the colour (per channel unless all channels are alike).
+// solid mask of the colour (per channel unless all channels are alike), a tint covering the
+// ground by its alpha alone as Graphics draws it.
 void PixmanDraw(std::vector<uint32_t>& dest, int destWidth, int destHeight, const Rect& box,
                 const TransformBlitSource& view, const TransformBlitParams& params)
 {
@@ -97,8 +98,19 @@ void PixmanDraw(std::vector<uint32_t>& dest, int destWidth, int destHeight, cons
     }
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, destWidth, destHeight,
                                                    dest.data(), destWidth * 4);
-    pixman_image_composite32(params.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, dst,
-                             box.mX, box.mY, 0, 0, box.mX, box.mY, box.mWidth, box.mHeight);
+    if (mask && !params.additive && pixman_image_get_component_alpha(mask)) {
+        // A tint covers the ground by its alpha alone: take the ground away by the mask's
+        // alpha, then add the tinted picture.
+        pixman_image_set_component_alpha(mask, 0);
+        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, mask, dst, box.mX, box.mY, 0, 0, box.mX,
+                                 box.mY, box.mWidth, box.mHeight);
+        pixman_image_set_component_alpha(mask, 1);
+        pixman_image_composite32(PIXMAN_OP_ADD, src, mask, dst, box.mX, box.mY, 0, 0, box.mX, box.mY,
+                                 box.mWidth, box.mHeight);
+    } else {
+        pixman_image_composite32(params.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, dst,
+                                 box.mX, box.mY, 0, 0, box.mX, box.mY, box.mWidth, box.mHeight);
+    }
     pixman_image_unref(dst);
     if (mask)
         pixman_image_unref(mask);
