@@ -105,7 +105,7 @@ bool SetTransform(pixman_image_t* image, const Matrix3& toDest)
 // does (within one step per channel) but has vector code for them, where
 // pixman's is only for scaling. False when the draw is not one it takes:
 // projective, a source of one column or too large, a shrink beyond 256 times.
-bool DrawTurned(MemoryImage& dest, const Rect& box, const MemoryImage& src, const Rect& srcRect,
+bool DrawTurned(const TransformBlitTarget& dest, const Rect& box, const MemoryImage& src, const Rect& srcRect,
                 const Matrix3& toDest, uint32_t colour, bool additive)
 {
     pixman_transform_t fixed;
@@ -123,10 +123,18 @@ bool DrawTurned(MemoryImage& dest, const Rect& box, const MemoryImage& src, cons
         return false;
     params.colour = colour;
     params.additive = additive;
-    const TransformBlitTarget target{dest.GetBits(), dest.GetWidth(), dest.GetHeight(),
-                                     dest.GetWidth()};
-    TransformBlit(target, box, source, params);
+    TransformBlit(dest, box, source, params);
     return true;
+}
+
+// A placed draw that is not a copy: the compositor gives pixman's pixels for it, faster.
+void DrawPlaced(const TransformBlitTarget& dest, const Rect& box, const MemoryImage& src, int srcX, int srcY,
+                uint32_t colour, bool additive)
+{
+    const TransformBlitSource source{
+        src.GetBits() + static_cast<size_t>(srcY) * src.GetWidth() + srcX, box.mWidth, box.mHeight,
+        src.GetWidth()};
+    PlacedBlit(dest, box, source, colour, additive);
 }
 
 bool IsWhole(float v)
@@ -438,22 +446,32 @@ void Graphics::DrawImageTransformed(Image* image, const Rect& requestedSrc,
 
     // Masked draws stay with pixman, which multiplies in the mask on the same pass.
     MemoryImage* dest = mDestination ? mDestination->AsMemoryImage() : nullptr;
+    // (Asking for the pixels here would do a put-off clear that a copy may make unneeded.)
+    const bool toCompositor = !mMaskImage && dest && dest->GetWidth() > 0 && dest->GetHeight() > 0;
+    const uint32_t tint = colourize ? mColor.ToPremultiplied() : 0xFFFFFFFFu;
+    const bool additive = mDrawMode == DRAWMODE_ADDITIVE;
+    auto target = [dest] {
+        return TransformBlitTarget{dest->DrawnBits(), dest->GetWidth(), dest->GetHeight(),
+                                   dest->GetWidth()};
+    };
     const bool turned = m.m01 != 0 || m.m10 != 0;
-    if (turned && !mMaskImage && dest && dest->GetBits() &&
-        DrawTurned(*dest, box, *src, srcRect, m,
-                   colourize ? mColor.ToPremultiplied() : 0xFFFFFFFFu,
-                   mDrawMode == DRAWMODE_ADDITIVE))
+    if (turned && toCompositor && DrawTurned(target(), box, *src, srcRect, m, tint, additive))
         return;
-    PixmanRef colour(colourize ? ColourMask(mColor) : nullptr);
     if (m.IsTranslation() && IsWhole(m.m02) && IsWhole(m.m12)) {
-        // Whole-pixel placement samples nothing between pixels, so the image's own
-        // untransformed view serves, and pixman takes its fast paths.
-        const int ox = static_cast<int>(std::round(m.m02));
-        const int oy = static_cast<int>(std::round(m.m12));
-        Blend(src->PixmanView(), srcRect.mX + box.mX - ox, srcRect.mY + box.mY - oy, box,
-              colour.get(), src->IsOpaque());
+        // Whole-pixel placement samples nothing between pixels: the source's own
+        // pixels are drawn as they are. Opaque ones drawn plainly are a copy.
+        const int srcX = srcRect.mX + box.mX - static_cast<int>(std::round(m.m02));
+        const int srcY = srcRect.mY + box.mY - static_cast<int>(std::round(m.m12));
+        const bool copy = src->IsOpaque() && !colourize && !additive;
+        if (toCompositor && !copy) {
+            DrawPlaced(target(), box, *src, srcX, srcY, tint, additive);
+            return;
+        }
+        PixmanRef colour(colourize ? ColourMask(mColor) : nullptr);
+        Blend(src->PixmanView(), srcX, srcY, box, colour.get(), src->IsOpaque());
         return;
     }
+    PixmanRef colour(colourize ? ColourMask(mColor) : nullptr);
     // A view of just the source rectangle, so that bilinear sampling at its edges
     // blends with transparency rather than with the pixels around it.
     PixmanRef view(WrapBits(*src, srcRect));

@@ -58,6 +58,13 @@ private:
         ApplyPendingClear();
         return mView;
     }
+    // The pixels for one of Graphics' draws, the put-off clear applied. They
+    // stay opaque if they were: drawing never takes alpha away.
+    uint32_t* DrawnBits()
+    {
+        ApplyPendingClear();
+        return mBits.empty() ? nullptr : mBits.data();
+    }
     void ReleaseView();
     void ApplyPendingClear() const;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,8 +58,30 @@ inline uint32_t Multiply(uint32_t x, uint32_t y)
     return (t + (t >> 8)) >> 8;
 }
 
-// One pixel, for the processors that have no vector instructions to offer; the
-// vector kernels compute the same, to the bit.
+// Source pixel s through the colour, OVER or added onto d: pixman's arithmetic,
+// for the processors that have no vector instructions to offer; the vector
+// kernels compute the same, to the bit.
+template <bool kColourize, bool kAdditive>
+uint32_t CompositePixel(uint32_t s, uint32_t colour, uint32_t d)
+{
+    auto channel = [](uint32_t p, int shift) { return (p >> shift) & 0xFF; };
+    const uint32_t alpha = s >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t c = channel(s, shift);
+        // A tinted pixel covers what lies beneath by its alpha alone, as the untinted one does.
+        uint32_t coverage = alpha;
+        if (kColourize) {
+            c = Multiply(c, channel(colour, shift));
+            coverage = Multiply(alpha, channel(colour, 24));
+        }
+        const uint32_t kept = kAdditive ? channel(d, shift) : Multiply(channel(d, shift), 255 - coverage);
+        out |= std::min<uint32_t>(c + kept, 255) << shift;
+    }
+    return out;
+}
+
+// One bilinear sample blended onto d, the same way.
 template <bool kColourize, bool kAdditive>
 uint32_t BlendPixel(const TransformBlitSource& source, uint32_t colour, uint32_t d, uint32_t fx,
                     uint32_t fy)
@@ -83,20 +106,7 @@ uint32_t BlendPixel(const TransformBlitSource& source, uint32_t colour, uint32_t
         const uint32_t right = (channel(tr, shift) * (128 - wy) + channel(br, shift) * wy) >> 7;
         s |= ((left * (128 - wx) + right * wx) >> 7) << shift;
     }
-    const uint32_t alpha = s >> 24;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t c = channel(s, shift);
-        // A tinted pixel covers what lies beneath by its alpha alone, as the untinted one does.
-        uint32_t coverage = alpha;
-        if (kColourize) {
-            c = Multiply(c, channel(colour, shift));
-            coverage = Multiply(alpha, channel(colour, 24));
-        }
-        const uint32_t kept = kAdditive ? channel(d, shift) : Multiply(channel(d, shift), 255 - coverage);
-        out |= std::min<uint32_t>(c + kept, 255) << shift;
-    }
-    return out;
+    return CompositePixel<kColourize, kAdditive>(s, colour, d);
 }
 
 } // namespace Sexy::transform_blit
@@ -117,6 +127,18 @@ using VU = hn::Vec<DU>;
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane holds no pair of 16-bit halves: the plain pixel code serves.
+struct Blender {
+    uint32_t colour;
+
+    explicit Blender(uint32_t c) : colour(c) {}
+
+    template <bool kColourize, bool kAdditive>
+    void Composite(uint32_t* out, VU s) const
+    {
+        *out = transform_blit::CompositePixel<kColourize, kAdditive>(hn::GetLane(s), colour, *out);
+    }
+};
+
 struct Kernel {
     TransformBlitSource source;
     uint32_t colour;
@@ -137,24 +159,17 @@ using D8 = hn::Repartition<uint8_t, DU>;
 using VI = hn::Vec<DI>;
 using V16 = hn::Vec<D16>;
 
-// Everything one draw holds fixed, as vectors.
-struct Kernel {
-    const uint32_t* src; // the source's first pixel inside its transparent border
-    VI minimum, maxX, maxY, stride;
+// What every draw holds fixed for blending, as vectors: pixman's arithmetic on
+// two channels per 32-bit lane, each in a 16-bit half.
+struct Blender {
     VU low8x2;         // 0x00FF00FF: two channels, each in a 16-bit half
     V16 round, spread; // pixman's rounded x * y / 255: (t + 0x80) * 0x101 >> 16
     V16 colourRB, colourAG, full;
 
-    explicit Kernel(const TransformBlitSource& s, uint32_t colour)
+    explicit Blender(uint32_t colour)
     {
         const DU du;
-        const DI di;
         const D16 d16;
-        src = s.pixels;
-        minimum = hn::Set(di, -transform_blit::kBorder);
-        maxX = hn::Set(di, s.width);
-        maxY = hn::Set(di, s.height);
-        stride = hn::Set(di, s.stride);
         low8x2 = hn::Set(du, 0x00FF00FFu);
         round = hn::Set(d16, uint16_t{0x80});
         spread = hn::Set(d16, uint16_t{0x101});
@@ -167,6 +182,73 @@ struct Kernel {
     HWY_INLINE V16 Multiply(V16 x, V16 y) const
     {
         return hn::MulHigh(hn::Add(hn::Mul(x, y), round), spread);
+    }
+
+    // The source pixel through the colour, channel by channel.
+    HWY_INLINE VU Colourize(VU s) const
+    {
+        const D16 d16;
+        const DU du;
+        const VU rb = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(s, low8x2)), colourRB));
+        const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(s), low8x2)), colourAG));
+        return hn::Or(rb, hn::ShiftLeft<8>(ag));
+    }
+
+    // d * (255 - coverage) / 255 per channel; coverage as two channel pairs.
+    HWY_INLINE VU Fade(VU d, VU coverageRB, VU coverageAG) const
+    {
+        const D16 d16;
+        const DU du;
+        const V16 keepRB = hn::Sub(full, hn::BitCast(d16, coverageRB));
+        const V16 keepAG = hn::Sub(full, hn::BitCast(d16, coverageAG));
+        const VU rb = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(d, low8x2)), keepRB));
+        const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(d), low8x2)), keepAG));
+        return hn::Or(rb, hn::ShiftLeft<8>(ag));
+    }
+
+    // Blends source pixels s into the pixels at out. Where all of them are
+    // transparent nothing changes; where all are opaque and drawn plainly they
+    // replace what is there, as the blend would.
+    template <bool kColourize, bool kAdditive>
+    HWY_INLINE void Composite(uint32_t* out, VU s) const
+    {
+        const DU du;
+        const D8 d8;
+        if (hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
+            return;
+        VU coverageRB, coverageAG;
+        if (kColourize)
+            s = Colourize(s);
+        // A tinted pixel covers what lies beneath by its (tinted) alpha alone.
+        if (!kAdditive) {
+            const VU alpha = hn::ShiftRight<24>(s);
+            if (hn::AllTrue(du, hn::Eq(alpha, hn::Set(du, 255u)))) {
+                hn::StoreU(s, du, out);
+                return;
+            }
+            coverageRB = hn::Or(alpha, hn::ShiftLeft<16>(alpha));
+            coverageAG = coverageRB;
+        }
+        VU d = hn::LoadU(du, out);
+        if (!kAdditive)
+            d = Fade(d, coverageRB, coverageAG);
+        hn::StoreU(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(d8, s), hn::BitCast(d8, d))), du, out);
+    }
+};
+
+// Everything one turned draw holds fixed, as vectors.
+struct Kernel : Blender {
+    const uint32_t* src; // the source's first pixel inside its transparent border
+    VI minimum, maxX, maxY, stride;
+
+    explicit Kernel(const TransformBlitSource& s, uint32_t colour) : Blender(colour)
+    {
+        const DI di;
+        src = s.pixels;
+        minimum = hn::Set(di, -transform_blit::kBorder);
+        maxX = hn::Set(di, s.width);
+        maxY = hn::Set(di, s.height);
+        stride = hn::Set(di, s.stride);
     }
 
     // The bilinear sample at fixed-point source positions (fx, fy), 0 outside the source.
@@ -244,56 +326,11 @@ struct Kernel {
         return Down(hn::BitCast(d16, a), hn::BitCast(d16, b), w);
     }
 
-    // The source pixel through the colour, channel by channel.
-    HWY_INLINE VU Colourize(VU s) const
-    {
-        const D16 d16;
-        const DU du;
-        const VU rb = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(s, low8x2)), colourRB));
-        const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(s), low8x2)), colourAG));
-        return hn::Or(rb, hn::ShiftLeft<8>(ag));
-    }
-
-    // d * (255 - coverage) / 255 per channel; coverage as two channel pairs.
-    HWY_INLINE VU Fade(VU d, VU coverageRB, VU coverageAG) const
-    {
-        const D16 d16;
-        const DU du;
-        const V16 keepRB = hn::Sub(full, hn::BitCast(d16, coverageRB));
-        const V16 keepAG = hn::Sub(full, hn::BitCast(d16, coverageAG));
-        const VU rb = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(d, low8x2)), keepRB));
-        const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(d), low8x2)), keepAG));
-        return hn::Or(rb, hn::ShiftLeft<8>(ag));
-    }
-
-    // Blends the samples at (fx, fy) into the pixels at out. Where all of them
-    // are transparent nothing changes; where all are opaque and drawn plainly
-    // they replace what is there, as the blend would.
+    // Blends the samples at (fx, fy) into the pixels at out.
     template <bool kColourize, bool kAdditive>
     HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
-        const DU du;
-        const D8 d8;
-        VU s = Sample(fx, fy);
-        if (hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
-            return;
-        VU coverageRB, coverageAG;
-        if (kColourize)
-            s = Colourize(s);
-        // A tinted pixel covers what lies beneath by its (tinted) alpha alone.
-        if (!kAdditive) {
-            const VU alpha = hn::ShiftRight<24>(s);
-            if (hn::AllTrue(du, hn::Eq(alpha, hn::Set(du, 255u)))) {
-                hn::StoreU(s, du, out);
-                return;
-            }
-            coverageRB = hn::Or(alpha, hn::ShiftLeft<16>(alpha));
-            coverageAG = coverageRB;
-        }
-        VU d = hn::LoadU(du, out);
-        if (!kAdditive)
-            d = Fade(d, coverageRB, coverageAG);
-        hn::StoreU(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(d8, s), hn::BitCast(d8, d))), du, out);
+        this->template Composite<kColourize, kAdditive>(out, Sample(fx, fy));
     }
 };
 #endif
@@ -360,21 +397,59 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const TransformB
     }
 }
 
+// Calls draw(colourize, additive) with both as compile-time constants.
+template <class Draw>
+void ForCase(bool colourize, bool additive, Draw&& draw)
+{
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (additive)
+        colourize ? draw(Yes{}, Yes{}) : draw(No{}, Yes{});
+    else
+        colourize ? draw(Yes{}, No{}) : draw(No{}, No{});
+}
+
 void DrawTransformed(const TransformBlitTarget& dest, const Rect& box,
                      const TransformBlitSource& source, const TransformBlitParams& params)
 {
-    const bool colourize = params.colour != 0xFFFFFFFFu;
-    if (params.additive) {
-        if (colourize)
-            DrawRows<true, true>(dest, box, source, params);
-        else
-            DrawRows<false, true>(dest, box, source, params);
-    } else {
-        if (colourize)
-            DrawRows<true, false>(dest, box, source, params);
-        else
-            DrawRows<false, false>(dest, box, source, params);
+    ForCase(params.colour != 0xFFFFFFFFu, params.additive, [&](auto colourize, auto additive) {
+        DrawRows<decltype(colourize)::value, decltype(additive)::value>(dest, box, source, params);
+    });
+}
+
+template <bool kColourize, bool kAdditive>
+void PlaceRows(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
+               uint32_t colour)
+{
+    const DU du;
+    const Blender blender(colour);
+    const size_t lanes = hn::Lanes(du);
+    const size_t width = static_cast<size_t>(box.mWidth);
+    HWY_ALIGN uint32_t tailIn[HWY_MAX_BYTES / sizeof(uint32_t)] = {};
+    HWY_ALIGN uint32_t tailOut[HWY_MAX_BYTES / sizeof(uint32_t)];
+    for (int y = 0; y < box.mHeight; ++y) {
+        const uint32_t* in = source.pixels + static_cast<ptrdiff_t>(y) * source.stride;
+        uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(box.mY + y) * dest.stride + box.mX;
+        size_t x = 0;
+        for (; x + lanes <= width; x += lanes)
+            blender.template Composite<kColourize, kAdditive>(out + x, hn::LoadU(du, in + x));
+        if (x < width) {
+            // The ragged end through a whole vector; the lanes past it are not written back.
+            const size_t rest = width - x;
+            std::memcpy(tailIn, in + x, rest * sizeof(uint32_t));
+            std::memcpy(tailOut, out + x, rest * sizeof(uint32_t));
+            blender.template Composite<kColourize, kAdditive>(tailOut, hn::Load(du, tailIn));
+            std::memcpy(out + x, tailOut, rest * sizeof(uint32_t));
+        }
     }
+}
+
+void DrawPlaced(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
+                uint32_t colour, bool additive)
+{
+    ForCase(colour != 0xFFFFFFFFu, additive, [&](auto colourize, auto add) {
+        PlaceRows<decltype(colourize)::value, decltype(add)::value>(dest, box, source, colour);
+    });
 }
 
 } // namespace Sexy::HWY_NAMESPACE
@@ -384,6 +459,7 @@ HWY_AFTER_NAMESPACE();
 namespace Sexy {
 
 HWY_EXPORT(DrawTransformed);
+HWY_EXPORT(DrawPlaced);
 
 bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& toSource)
 {
@@ -425,6 +501,18 @@ void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
     const TransformBlitSource inside{framed.data() + static_cast<size_t>(kBorder) * stride + kBorder,
                                      source.width, source.height, stride};
     HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, inside, params);
+}
+
+void PlacedBlit(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
+                uint32_t colour, bool additive)
+{
+    const Rect clipped = box.Intersection(Rect(0, 0, dest.width, dest.height));
+    if (!dest.pixels || !source.pixels || clipped.IsEmpty())
+        return;
+    const TransformBlitSource from{source.pixels + static_cast<ptrdiff_t>(clipped.mY - box.mY) * source.stride +
+                                       (clipped.mX - box.mX),
+                                   clipped.mWidth, clipped.mHeight, source.stride};
+    HWY_DYNAMIC_DISPATCH(DrawPlaced)(dest, clipped, from, colour, additive);
 }
 
 } // namespace Sexy

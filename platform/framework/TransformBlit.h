@@ -6,22 +6,27 @@
 
 namespace Sexy {
 
-// The compositor for turned and sheared draws: bilinear sampling of a
-// premultiplied ARGB32 image through an affine transform, blended OVER or
-// added onto a premultiplied ARGB32 destination, vectorised and picking the
+// The engine's own compositor for the draws that fill a frame: premultiplied
+// ARGB32 sources blended OVER or added onto a premultiplied ARGB32
+// destination, through a colour (colourize), vectorised and picking the
 // processor's widest instruction set at run time.
 //
-// Its pixels are pixman's for the same draw within one step per channel (a
-// bilinear a8r8g8b8 source with PIXMAN_REPEAT_NONE and the same 16.16
-// transform, through a solid mask of the colour, onto a8r8g8b8; a tint covers
-// the ground by its alpha alone, as Graphics' other draws do): samples are taken at destination pixel centres, the source's pixel
-// centres lie at half-pixel positions, and everything outside the source is
-// transparent, so a sprite's edges fade over one source pixel. Weights are
-// pixman's 7 bits; the sample is truncated after each direction where pixman
-// truncates once, which is the one step.
+// Turned and sheared draws (TransformBlit) sample the source bilinearly
+// through an affine transform. Their pixels are pixman's for the same draw
+// within one step per channel (a bilinear a8r8g8b8 source with
+// PIXMAN_REPEAT_NONE and the same 16.16 transform, through a solid mask of the
+// colour, onto a8r8g8b8; a tint covers the ground by its alpha alone, as
+// Graphics' other draws do): samples are taken at destination pixel centres,
+// the source's pixel centres lie at half-pixel positions, and everything
+// outside the source is transparent, so a sprite's edges fade over one source
+// pixel. Weights are pixman's 7 bits; the sample is truncated after each
+// direction where pixman truncates once, which is the one step.
 //
-// pixman stays faster on everything that has no rotation or shear (placed and
-// scaled draws, fills), so Graphics sends only turned draws here.
+// Placed draws (PlacedBlit) put the source's pixels on whole destination
+// pixels and give pixman's pixels for the same draw to the bit. pixman's own
+// code for them works four pixels at a time; this works a vector at a time.
+//
+// pixman keeps the rest: copies, scaled and fractional draws, fills, masks.
 
 // Source pixels; stride in pixels.
 struct TransformBlitSource {
@@ -64,5 +69,12 @@ bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& 
 // left untouched. Does nothing for a draw TransformBlitAccepts refuses.
 void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
                    const TransformBlitSource& source, const TransformBlitParams& params);
+
+// Draws box.mWidth x box.mHeight source pixels onto the destination at box,
+// which must lie inside it; source.pixels is the pixel that lands on box's
+// corner, and the source must hold box's size from there. colour and additive
+// as in TransformBlitParams.
+void PlacedBlit(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
+                uint32_t colour, bool additive);
 
 } // namespace Sexy

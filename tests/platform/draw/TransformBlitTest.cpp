@@ -1,6 +1,7 @@
-// The turned-draw compositor against pixman itself: the same source, transform,
-// colour and destination through both, on every instruction set the processor
-// offers, must give the same pixels within one step per channel.
+// The compositor against pixman itself: the same source, transform, colour and
+// destination through both, on every instruction set the processor offers, must
+// give the same pixels, within one step per channel for turned draws and to the
+// bit for placed ones.
 #include "platform/framework/Graphics.h"
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/TransformBlit.h"
@@ -117,16 +118,16 @@ void PixmanDraw(std::vector<uint32_t>& dest, int destWidth, int destHeight, cons
     pixman_image_unref(src);
 }
 
-// Channel differences above one, described.
+// Channel differences above the tolerance, described.
 std::string Mismatches(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected,
-                       int width)
+                       int width, int tolerance = 1)
 {
     std::string report;
     int count = 0;
     for (size_t i = 0; i < actual.size(); ++i) {
         for (int shift = 0; shift < 32; shift += 8) {
             const int a = (actual[i] >> shift) & 0xFF, e = (expected[i] >> shift) & 0xFF;
-            if (std::abs(a - e) > 1) {
+            if (std::abs(a - e) > tolerance) {
                 if (++count <= 4) {
                     char line[96];
                     std::snprintf(line, sizeof line, "(%zu, %zu): 0x%08x, pixman 0x%08x\n",
@@ -213,6 +214,55 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
                                 box, view, params);
             PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
             EXPECT_EQ(Mismatches(actual, expected, kDestWidth), "");
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+// Placed draws: every lane count's ragged end (widths around 4, 8 and 16), a
+// source inside a wider image, boxes hanging off the destination, OVER and
+// additive, plain, faded and tinted.
+TEST(TransformBlit, PlacedDrawsAreExactlyPixmansOnEveryInstructionSet)
+{
+    struct Placed {
+        int width, height, x, y;
+        uint32_t colour;
+        bool additive, opaqueDisc;
+    };
+    const Placed cases[] = {
+        {64, 64, 10, 7, 0xFFFFFFFFu, false, false}, {64, 64, 10, 7, 0xFFFFFFFFu, false, true},
+        {1, 5, 3, 2, 0xFFFFFFFFu, false, false},    {3, 4, 90, 1, 0x80808080u, false, false},
+        {15, 9, 40, 70, 0xC0603010u, false, false}, {17, 11, -5, -3, 0xFFFFFFFFu, true, false},
+        {31, 20, 80, 66, 0xFF20C0FFu, true, false}, {33, 21, 2, 30, 0x80808080u, true, true},
+        {70, 13, 20, 50, 0xC0603010u, false, true}, {8, 8, 88, 72, 0xFFFFFFFFu, false, false},
+    };
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        for (const Placed& c : cases) {
+            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": " + std::to_string(c.width) +
+                         "x" + std::to_string(c.height) + " at " + std::to_string(c.x) + "," +
+                         std::to_string(c.y));
+            std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height + c.x));
+            const int stride = c.width + 5;
+            std::vector<uint32_t> source = MakeSource(stride, c.height, stride, random, c.opaqueDisc);
+            std::vector<uint32_t> expected(kDestWidth * kDestHeight);
+            for (uint32_t& p : expected)
+                p = random() % 3 ? 0xFF000000u | (random() & 0xFFFFFF) : RandomPremultiplied(random);
+            std::vector<uint32_t> actual = expected;
+
+            // The last columns of a wider image, placed with its corner at (x, y).
+            const TransformBlitSource view{source.data() + 5, c.width, c.height, stride};
+            const Rect box(c.x, c.y, c.width, c.height);
+            Sexy::PlacedBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth},
+                             box, view, c.colour, c.additive);
+            TransformBlitParams params;
+            params.toSource.m[0][2] = -c.x * 65536;
+            params.toSource.m[1][2] = -c.y * 65536;
+            params.colour = c.colour;
+            params.additive = c.additive;
+            PixmanDraw(expected, kDestWidth, kDestHeight,
+                       box.Intersection(Rect(0, 0, kDestWidth, kDestHeight)), view, params);
+            EXPECT_EQ(Mismatches(actual, expected, kDestWidth, 0), "");
         }
     }
     hwy::SetSupportedTargetsForTest(0);
