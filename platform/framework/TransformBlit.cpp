@@ -17,6 +17,40 @@ namespace Sexy::transform_blit {
 // Transparent pixels around the copy of the source that the kernels read.
 constexpr int kBorder = 2;
 
+// The copy of the source that the vector kernels read: entry (x, y) holds pixel (x, y) and
+// the one below it byte by byte (blue, blue below, green, green below, and so on), each byte
+// offset by 128 so that multiply-add instructions take it as signed. Around the source lies
+// a border of kBorder transparent pixels; entries is the border's first, entry
+// (-kBorder, -kBorder), so that every entry a kernel reads has an index of at least 0.
+struct PairFrame {
+    const uint64_t* entries = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+constexpr uint64_t kTransparentPair = 0x8080808080808080u;
+
+// The bytes of p at the even bytes of the result.
+inline uint64_t SpreadBytes(uint32_t p)
+{
+    uint64_t x = p;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFu;
+    return (x | x << 8) & 0x00FF00FF00FF00FFu;
+}
+
+inline uint64_t PairEntry(uint32_t top, uint32_t bottom)
+{
+    return (SpreadBytes(top) | SpreadBytes(bottom) << 8) ^ kTransparentPair;
+}
+
+// Each thread's storage for its frames.
+inline std::vector<uint64_t>& PairStorage()
+{
+    thread_local std::vector<uint64_t> storage;
+    return storage;
+}
+
 // Fixed-point coordinates of the sample for destination pixel (x, y): its
 // centre (x + 0.5, y + 0.5) through one row of the transform, rounded as
 // pixman rounds it.
@@ -26,10 +60,7 @@ inline int64_t RowStart(const int32_t row[3], int x, int y)
            ((int64_t(row[0]) * 0x8000 + int64_t(row[1]) * 0x8000 + 0x8000) >> 16);
 }
 
-// Narrows [first, last) towards the steps i where start + i * step lies in
-// [lo, hi], keeping a step more at either end against rounding: the pixels left in sample
-// transparency at worst, which leaves the destination as it was, so the span
-// may be generous but never short.
+// Narrows [first, last) to the steps i where start + i * step lies in [lo, hi].
 inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& last)
 {
     if (step == 0) {
@@ -37,12 +68,28 @@ inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& fir
             last = first;
         return;
     }
-    double from = double(lo - start) / double(step);
-    double to = double(hi - start) / double(step);
-    if (step < 0)
-        std::swap(from, to);
-    from = std::max(std::ceil(from) - 1, double(first));
-    to = std::min(std::floor(to) + 2, double(last));
+    if (step < 0) {
+        // start + i * step in [lo, hi] is start' + i * -step in [-hi, -lo] with start' = -start.
+        start = -start;
+        step = -step;
+        std::swap(lo, hi);
+        lo = -lo;
+        hi = -hi;
+    }
+    // The first i with start + i * step >= lo and the last with start + i * step <= hi,
+    // estimated in floating point and put right in whole numbers.
+    int64_t from = static_cast<int64_t>(std::ceil(double(lo - start) / double(step)));
+    while (start + (from - 1) * step >= lo)
+        --from;
+    while (start + from * step < lo)
+        ++from;
+    int64_t to = static_cast<int64_t>(std::floor(double(hi - start) / double(step)));
+    while (start + (to + 1) * step <= hi)
+        ++to;
+    while (start + to * step > hi)
+        --to;
+    from = std::max<int64_t>(from, first);
+    to = std::min<int64_t>(to + 1, last);
     if (from >= to) {
         last = first;
         return;
@@ -145,6 +192,8 @@ struct Kernel {
 
     Kernel(const TransformBlitSource& s, uint32_t c) : source(s), colour(c) {}
 
+    static uint32_t PixelOfLane(size_t lane, size_t) { return static_cast<uint32_t>(lane); }
+
     template <bool kColourize, bool kAdditive>
     void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
@@ -236,19 +285,68 @@ struct Blender {
     }
 };
 
+using DI16 = hn::RebindToSigned<D16>;
+using DI8 = hn::RebindToSigned<D8>;
+using D64 = hn::Repartition<uint64_t, DU>;
+using VI16 = hn::Vec<DI16>;
+using V64 = hn::Vec<D64>;
+
+// Highway's x86 vectors of more than one 128-bit block pack 16-bit lanes into bytes block by
+// block; elsewhere the halves follow each other.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
+constexpr bool kPackByBlock = true;
+#else
+constexpr bool kPackByBlock = false;
+#endif
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+constexpr bool kLoadPairs = true;
+#else
+constexpr bool kLoadPairs = false;
+#endif
+
 // Everything one turned draw holds fixed, as vectors.
 struct Kernel : Blender {
-    const uint32_t* src; // the source's first pixel inside its transparent border
-    VI minimum, maxX, maxY, stride;
+    const uint64_t* pairs; // the first entry of the border
+    VI maxX, maxY, stride;
+    decltype(hn::SetTableIndices(DU(), static_cast<const uint32_t*>(nullptr))) lowerTwice, upperTwice; // each lane of a half, twice over
 
-    explicit Kernel(const TransformBlitSource& s, uint32_t colour) : Blender(colour)
+    explicit Kernel(const transform_blit::PairFrame& frame, uint32_t colour) : Blender(colour)
     {
+        const DU du;
         const DI di;
-        src = s.pixels;
-        minimum = hn::Set(di, -transform_blit::kBorder);
-        maxX = hn::Set(di, s.width);
-        maxY = hn::Set(di, s.height);
-        stride = hn::Set(di, s.stride);
+        pairs = frame.entries;
+        maxX = hn::Set(di, frame.width + transform_blit::kBorder);
+        maxY = hn::Set(di, frame.height + transform_blit::kBorder);
+        stride = hn::Set(di, frame.stride);
+        const size_t lanes = hn::Lanes(du);
+        HWY_ALIGN uint32_t lower[HWY_MAX_BYTES / sizeof(uint32_t)];
+        HWY_ALIGN uint32_t upper[HWY_MAX_BYTES / sizeof(uint32_t)];
+        for (size_t i = 0; i < lanes; ++i) {
+            lower[i] = LaneOfEntry(i / 2, false, lanes);
+            upper[i] = LaneOfEntry(i / 2, true, lanes);
+        }
+        lowerTwice = hn::SetTableIndices(du, lower);
+        upperTwice = hn::SetTableIndices(du, upper);
+    }
+
+    // Which pixel of a run each lane samples, so that the sample comes out of its final pack
+    // in the run's order: the lower half of the lanes becomes the lower half of each block.
+    // Which lane's sample entry j of the lower or upper column vectors holds.
+    static uint32_t LaneOfEntry(size_t j, bool upper, size_t lanes)
+    {
+        if (kLoadPairs)
+            return static_cast<uint32_t>((upper ? 8 : 0) + (j % 2 ? 4 : 0) + j / 2);
+        return static_cast<uint32_t>((upper ? lanes / 2 : 0) + j);
+    }
+
+    static uint32_t PixelOfLane(size_t lane, size_t lanes)
+    {
+        if (kLoadPairs)
+            return static_cast<uint32_t>(4 * (lane % 4) + lane / 4);
+        if (!kPackByBlock)
+            return static_cast<uint32_t>(lane);
+        const size_t half = lane / (lanes / 2), inHalf = lane % (lanes / 2);
+        return static_cast<uint32_t>(4 * (inHalf / 2) + 2 * half + inHalf % 2);
     }
 
     // The bilinear sample at fixed-point source positions (fx, fy), 0 outside the source.
@@ -256,74 +354,144 @@ struct Kernel : Blender {
     {
         const DU du;
         const DI di;
-        const D16 d16;
-        const VI sx = hn::BitCast(di, hn::Sub(fx, hn::Set(du, 0x8000u)));
-        const VI sy = hn::BitCast(di, hn::Sub(fy, hn::Set(du, 0x8000u)));
-        const VI x0 = hn::ShiftRight<16>(sx);
-        const VI y0 = hn::ShiftRight<16>(sy);
+        const D8 d8;
+        const DI8 di8;
+        const DI16 di16;
+        // Positions of the top left tap, counted from the border's first pixel.
+        const VU toBorder = hn::Set(du, uint32_t{transform_blit::kBorder} * 65536u - 0x8000u);
+        const VI sx = hn::BitCast(di, hn::Add(fx, toBorder));
+        const VI sy = hn::BitCast(di, hn::Add(fy, toBorder));
         // The source lies inside a transparent border two pixels wide: a tap
         // outside the source reads transparency there, and a sample wholly
         // outside it is clamped to where all four taps do.
-        const VI x = hn::Min(hn::Max(x0, minimum), maxX);
-        const VI y = hn::Min(hn::Max(y0, minimum), maxY);
-        const VI top = hn::Add(hn::Mul(y, stride), x);
-        VU tl, tr, bl, br;
-        Pairs(top, tl, tr);
-        Pairs(hn::Add(top, stride), bl, br);
+        const VI x = hn::Min(hn::Max(hn::ShiftRight<16>(sx), hn::Zero(di)), maxX);
+        const VI y = hn::Min(hn::Max(hn::ShiftRight<16>(sy), hn::Zero(di)), maxY);
+        const VI index = hn::Add(hn::Mul(y, stride), x);
+        // Each entry holds a pixel and the one below: the left and the right column of taps.
+        V64 leftLow, rightLow, leftHigh, rightHigh;
+        Columns(index, leftLow, rightLow, leftHigh, rightHigh);
+        const auto signedBytes = [&](V64 v) { return hn::BitCast(di8, v); };
+        const auto brightest = hn::Max(hn::Max(signedBytes(leftLow), signedBytes(rightLow)),
+                                       hn::Max(signedBytes(leftHigh), signedBytes(rightHigh)));
+        if (hn::AllTrue(di8, hn::Eq(brightest, hn::Set(di8, int8_t{-128}))))
+            return hn::Zero(du);
 
-        // pixman's 7-bit weights, two channels per 32-bit lane. Down the columns
-        // (top * (128 - wy) + bottom * wy, at most 255 * 128, exact in 16 bits),
-        // then across on the columns' top 8 bits: the one truncation more keeps
-        // every channel within one step of pixman's single one.
+        // pixman's 7-bit weights. Down the columns: top * (128 - wy) + bottom * wy, each
+        // channel offset by -128, which takes 16384 off the sum and keeps it in 16 bits;
+        // then across on the columns' top 8 bits: the one truncation more keeps every
+        // channel within one step of pixman's single one.
         const VU mask7 = hn::Set(du, 127u);
-        const VU wx = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sx)), mask7);
         const VU wy = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sy)), mask7);
-        const V16 wx2 = hn::BitCast(d16, hn::Or(wx, hn::ShiftLeft<16>(wx)));
-        const V16 wy2 = hn::BitCast(d16, hn::Or(wy, hn::ShiftLeft<16>(wy)));
-        const V16 leftRB = hn::ShiftRight<7>(Down(hn::And(tl, low8x2), hn::And(bl, low8x2), wy2));
-        const V16 leftAG = hn::ShiftRight<7>(Down(hn::And(hn::ShiftRight<8>(tl), low8x2), hn::And(hn::ShiftRight<8>(bl), low8x2), wy2));
-        const V16 rightRB = hn::ShiftRight<7>(Down(hn::And(tr, low8x2), hn::And(br, low8x2), wy2));
-        const V16 rightAG = hn::ShiftRight<7>(Down(hn::And(hn::ShiftRight<8>(tr), low8x2), hn::And(hn::ShiftRight<8>(br), low8x2), wy2));
-        const VU rb = hn::BitCast(du, hn::ShiftRight<7>(Down(leftRB, rightRB, wx2)));
-        const VU ag = hn::BitCast(du, hn::ShiftRight<7>(Down(leftAG, rightAG, wx2)));
-        return hn::Or(rb, hn::ShiftLeft<8>(ag));
+        const VU wx = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sx)), mask7);
+        // Bytes 128 - wy, wy twice over; 16-bit halves wx twice over.
+        const VU down = hn::Add(hn::Mul(wy, hn::Set(du, 0x00FF00FFu)), hn::Set(du, 0x00800080u));
+        const VU across = hn::Mul(wx, hn::Set(du, 0x00010001u));
+        const auto columnsLow = [&](V64 column, VU weights) {
+            return hn::ShiftRight<7>(MulAddPairs(weights, column));
+        };
+        const VU downLow = hn::TableLookupLanes(down, lowerTwice);
+        const VU downHigh = hn::TableLookupLanes(down, upperTwice);
+        const VI16 low = Across(columnsLow(leftLow, downLow), columnsLow(rightLow, downLow),
+                                hn::BitCast(di16, hn::TableLookupLanes(across, lowerTwice)));
+        const VI16 high = Across(columnsLow(leftHigh, downHigh), columnsLow(rightHigh, downHigh),
+                                 hn::BitCast(di16, hn::TableLookupLanes(across, upperTwice)));
+        return hn::BitCast(du, hn::Xor(PackSigned(low, high), hn::Set(d8, uint8_t{0x80})));
     }
 
-    // The pixel at each index and its right neighbour.
-    HWY_INLINE void Pairs(VI index, VU& first, VU& second) const
+    // The entries at the lower and the upper half of the indices, and their right neighbours.
+    HWY_INLINE void Columns(VI index, V64& leftLow, V64& rightLow, V64& leftHigh, V64& rightHigh) const
     {
-        const DU du;
         const hn::Half<DI> dh;
-        const hn::Repartition<int64_t, DI> d64;
+        const auto lower = hn::LowerHalf(dh, index);
+        const auto upper = hn::UpperHalf(dh, index);
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-        // The processor gathers 64-bit pairs at 32-bit pixel indices itself.
-        using V64 = hn::Vec<decltype(d64)>;
-        const V64 lower{_mm512_i32gather_epi64(hn::LowerHalf(dh, index).raw, src, 4)};
-        const V64 upper{_mm512_i32gather_epi64(hn::UpperHalf(dh, index).raw, src, 4)};
+        (void)lower;
+        (void)upper;
+        // Each lane's two entries side by side, read as one. The indices go through memory:
+        // reading them back costs less than taking each out of the vector.
+        HWY_ALIGN uint32_t at[16];
+        hn::Store(hn::BitCast(DU(), index), DU(), at);
+        const volatile uint32_t* const stored = at;
+        const auto pair = [&](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + stored[i]));
+        };
+        const auto four = [&](int j) {
+            __m512i v = _mm512_castsi128_si512(pair(4 * j));
+            v = _mm512_inserti32x4(v, pair(4 * j + 1), 1);
+            v = _mm512_inserti32x4(v, pair(4 * j + 2), 2);
+            return _mm512_inserti32x4(v, pair(4 * j + 3), 3);
+        };
+        const __m512i v0 = four(0), v1 = four(1), v2 = four(2), v3 = four(3);
+        leftLow = V64{_mm512_unpacklo_epi64(v0, v1)};
+        rightLow = V64{_mm512_unpackhi_epi64(v0, v1)};
+        leftHigh = V64{_mm512_unpacklo_epi64(v2, v3)};
+        rightHigh = V64{_mm512_unpackhi_epi64(v2, v3)};
+#elif 0
+        leftLow = V64{_mm512_i32gather_epi64(lower.raw, pairs, 8)};
+        rightLow = V64{_mm512_i32gather_epi64(lower.raw, pairs + 1, 8)};
+        leftHigh = V64{_mm512_i32gather_epi64(upper.raw, pairs, 8)};
+        rightHigh = V64{_mm512_i32gather_epi64(upper.raw, pairs + 1, 8)};
 #elif HWY_TARGET == HWY_AVX2
-        using V64 = hn::Vec<decltype(d64)>;
-        const auto* base = reinterpret_cast<const long long*>(src);
-        const V64 lower{_mm256_i32gather_epi64(base, hn::LowerHalf(dh, index).raw, 4)};
-        const V64 upper{_mm256_i32gather_epi64(base, hn::UpperHalf(dh, index).raw, 4)};
+        const auto* base = reinterpret_cast<const long long*>(pairs);
+        leftLow = V64{_mm256_i32gather_epi64(base, lower.raw, 8)};
+        rightLow = V64{_mm256_i32gather_epi64(base + 1, lower.raw, 8)};
+        leftHigh = V64{_mm256_i32gather_epi64(base, upper.raw, 8)};
+        rightHigh = V64{_mm256_i32gather_epi64(base + 1, upper.raw, 8)};
 #else
-        const auto* base = reinterpret_cast<const int64_t*>(src);
-        const auto lower = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::LowerHalf(dh, index))));
-        const auto upper = hn::GatherOffset(d64, base, hn::ShiftLeft<2>(hn::PromoteTo(d64, hn::UpperHalf(dh, index))));
+        const D64 d64;
+        const hn::RebindToSigned<D64> di64;
+        const auto lowerIndex = hn::PromoteTo(di64, lower);
+        const auto upperIndex = hn::PromoteTo(di64, upper);
+        leftLow = hn::GatherIndex(d64, pairs, lowerIndex);
+        rightLow = hn::GatherIndex(d64, pairs + 1, lowerIndex);
+        leftHigh = hn::GatherIndex(d64, pairs, upperIndex);
+        rightHigh = hn::GatherIndex(d64, pairs + 1, upperIndex);
 #endif
-        first = hn::ConcatEven(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
-        second = hn::ConcatOdd(du, hn::BitCast(du, upper), hn::BitCast(du, lower));
     }
 
-    // a * (128 - w) + b * w per 16-bit half, as a * 128 + (b - a) * w: at most
-    // 255 * 128, so exact in 16 bits even where the difference wraps.
-    HWY_INLINE V16 Down(V16 a, V16 b, V16 w) const
+    // Unsigned byte weights times signed byte channels, each pair of products summed into
+    // 16 bits (the processor's multiply-add where it has one; no sum here saturates).
+    HWY_INLINE VI16 MulAddPairs(VU weights, V64 channels) const
     {
-        return hn::Add(hn::ShiftLeft<7>(a), hn::Mul(hn::Sub(b, a), w));
-    }
-    HWY_INLINE V16 Down(VU a, VU b, V16 w) const
-    {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        return VI16{_mm512_maddubs_epi16(weights.raw, channels.raw)};
+#elif HWY_TARGET == HWY_AVX2
+        return VI16{_mm256_maddubs_epi16(weights.raw, channels.raw)};
+#elif HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
+        return VI16{_mm_maddubs_epi16(weights.raw, channels.raw)};
+#else
+        const DI16 di16;
         const D16 d16;
-        return Down(hn::BitCast(d16, a), hn::BitCast(d16, b), w);
+        const VI16 c = hn::BitCast(di16, channels);
+        const V16 w = hn::BitCast(d16, weights);
+        const VI16 evenWeight = hn::BitCast(di16, hn::And(w, hn::Set(d16, uint16_t{0xFF})));
+        const VI16 oddWeight = hn::BitCast(di16, hn::ShiftRight<8>(w));
+        return hn::Add(hn::Mul(hn::ShiftRight<8>(hn::ShiftLeft<8>(c)), evenWeight),
+                       hn::Mul(hn::ShiftRight<8>(c), oddWeight));
+#endif
+    }
+
+    // left * (128 - w) + right * w, over 128, on channels offset by -128 (so the sum by
+    // -16384): as left * 128 + (right - left) * w it stays in 16 bits.
+    HWY_INLINE VI16 Across(VI16 left, VI16 right, VI16 w) const
+    {
+        return hn::ShiftRight<7>(hn::Add(hn::ShiftLeft<7>(left), hn::Mul(hn::Sub(right, left), w)));
+    }
+
+    // Two vectors of 16-bit channels, each within a signed byte, as one of bytes: the lower
+    // one's first (block by block where the processor packs so).
+    HWY_INLINE hn::Vec<D8> PackSigned(VI16 low, VI16 high) const
+    {
+        const D8 d8;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        return hn::Vec<D8>{_mm512_packs_epi16(low.raw, high.raw)};
+#elif HWY_TARGET == HWY_AVX2
+        return hn::Vec<D8>{_mm256_packs_epi16(low.raw, high.raw)};
+#elif HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
+        return hn::Vec<D8>{_mm_packs_epi16(low.raw, high.raw)};
+#else
+        return hn::ConcatEven(d8, hn::BitCast(d8, high), hn::BitCast(d8, low));
+#endif
     }
 
     // Blends the samples at (fx, fy) into the pixels at out.
@@ -336,24 +504,28 @@ struct Kernel : Blender {
 #endif
 
 template <bool kColourize, bool kAdditive>
-void DrawRows(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
-              const TransformBlitParams& params)
+void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& drawn, int width,
+              int height, const TransformBlitParams& params)
 {
     using namespace transform_blit;
     const DU du;
-    const Kernel kernel(source, params.colour);
+    // A copy of its own, which the stores into the destination cannot touch, stays in registers.
+    const Kernel kernel = drawn;
     const auto& m = params.toSource.m;
     const size_t lanes = hn::Lanes(du);
     // Per pixel the sample moves by the transform's first column, as pixman steps it.
     const uint32_t ux = static_cast<uint32_t>(m[0][0]);
     const uint32_t uy = static_cast<uint32_t>(m[1][0]);
-    const VU laneX = hn::Mul(hn::Iota(du, 0), hn::Set(du, ux));
-    const VU laneY = hn::Mul(hn::Iota(du, 0), hn::Set(du, uy));
+    HWY_ALIGN uint32_t order[HWY_MAX_BYTES / sizeof(uint32_t)];
+    for (size_t i = 0; i < lanes; ++i)
+        order[i] = Kernel::PixelOfLane(i, lanes);
+    const VU laneX = hn::Mul(hn::Load(du, order), hn::Set(du, ux));
+    const VU laneY = hn::Mul(hn::Load(du, order), hn::Set(du, uy));
     const VU stepX = hn::Set(du, ux * static_cast<uint32_t>(lanes));
     const VU stepY = hn::Set(du, uy * static_cast<uint32_t>(lanes));
     // A sample reads the source when one of its taps lies inside it.
-    const int64_t reachX = int64_t(source.width) * 65536 + 32767;
-    const int64_t reachY = int64_t(source.height) * 65536 + 32767;
+    const int64_t reachX = int64_t(width) * 65536 + 32767;
+    const int64_t reachY = int64_t(height) * 65536 + 32767;
     HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
     constexpr int kRowsAhead = 2;
 
@@ -397,6 +569,61 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const TransformB
     }
 }
 
+#if HWY_TARGET == HWY_SCALAR
+// The plain pixel code reads the source as it is.
+Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
+{
+    return Kernel(source, colour);
+}
+#else
+// Writes the pair entries of rows [-kBorder, height] (the last holds the bottom border
+// below the source's last row) into storage.
+transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vector<uint64_t>& storage)
+{
+    using namespace transform_blit;
+    const D8 d8;
+    const DU du;
+    const size_t lanes = hn::Lanes(du);
+    const int stride = source.width + 2 * kBorder;
+    const int rows = source.height + kBorder + 1;
+    const size_t size = static_cast<size_t>(stride) * rows;
+    if (storage.size() < size)
+        storage.resize(size);
+    const auto offset = hn::Set(d8, uint8_t{0x80});
+    const auto sourceRow = [&](int y) -> const uint32_t* {
+        return y >= 0 && y < source.height ? source.pixels + static_cast<ptrdiff_t>(y) * source.stride
+                                           : nullptr;
+    };
+    for (int y = -kBorder; y <= source.height; ++y) {
+        uint64_t* out = storage.data() + static_cast<size_t>(y + kBorder) * stride;
+        const uint32_t* top = sourceRow(y);
+        const uint32_t* bottom = sourceRow(y + 1);
+        if (!top && !bottom) {
+            std::fill(out, out + stride, kTransparentPair);
+            continue;
+        }
+        std::fill(out, out + kBorder, kTransparentPair);
+        out += kBorder;
+        const auto load = [&](const uint32_t* row, size_t x) {
+            return row ? hn::BitCast(d8, hn::LoadU(du, row + x)) : hn::Zero(d8);
+        };
+        size_t x = 0;
+        for (; x + lanes <= static_cast<size_t>(source.width); x += lanes)
+            hn::StoreInterleaved2(hn::Xor(load(top, x), offset), hn::Xor(load(bottom, x), offset), d8,
+                                  reinterpret_cast<uint8_t*>(out + x));
+        for (; x < static_cast<size_t>(source.width); ++x)
+            out[x] = PairEntry(top ? top[x] : 0, bottom ? bottom[x] : 0);
+        std::fill(out + source.width, out + source.width + kBorder, kTransparentPair);
+    }
+    return PairFrame{storage.data(), source.width, source.height, stride};
+}
+
+Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
+{
+    return Kernel(FramePairs(source, transform_blit::PairStorage()), colour);
+}
+#endif
+
 // Calls draw(colourize, additive) with both as compile-time constants.
 template <class Draw>
 void ForCase(bool colourize, bool additive, Draw&& draw)
@@ -412,8 +639,10 @@ void ForCase(bool colourize, bool additive, Draw&& draw)
 void DrawTransformed(const TransformBlitTarget& dest, const Rect& box,
                      const TransformBlitSource& source, const TransformBlitParams& params)
 {
+    const Kernel kernel = MakeKernel(source, params.colour);
     ForCase(params.colour != 0xFFFFFFFFu, params.additive, [&](auto colourize, auto additive) {
-        DrawRows<decltype(colourize)::value, decltype(additive)::value>(dest, box, source, params);
+        DrawRows<decltype(colourize)::value, decltype(additive)::value>(dest, box, kernel, source.width,
+                                                                        source.height, params);
     });
 }
 
@@ -479,28 +708,7 @@ void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
     const Rect clipped = box.Intersection(Rect(0, 0, dest.width, dest.height));
     if (!dest.pixels || clipped.IsEmpty() || !TransformBlitAccepts(source, params.toSource))
         return;
-    // A copy of the source inside a transparent border, so that the kernels
-    // need no test of whether a tap lies inside it. Each thread keeps its own.
-    using transform_blit::kBorder;
-    thread_local std::vector<uint32_t> framed;
-    const int stride = source.width + 2 * kBorder;
-    const int rows = source.height + 2 * kBorder;
-    const size_t size = static_cast<size_t>(stride) * rows;
-    if (framed.size() < size)
-        framed.resize(size);
-    std::fill(framed.begin(), framed.begin() + static_cast<ptrdiff_t>(stride) * kBorder, 0);
-    for (int y = 0; y < source.height; ++y) {
-        uint32_t* row = framed.data() + static_cast<size_t>(y + kBorder) * stride;
-        std::fill(row, row + kBorder, 0);
-        std::memcpy(row + kBorder, source.pixels + static_cast<ptrdiff_t>(y) * source.stride,
-                    source.width * sizeof(uint32_t));
-        std::fill(row + kBorder + source.width, row + stride, 0);
-    }
-    std::fill(framed.begin() + static_cast<ptrdiff_t>(stride) * (source.height + kBorder),
-              framed.begin() + static_cast<ptrdiff_t>(size), 0);
-    const TransformBlitSource inside{framed.data() + static_cast<size_t>(kBorder) * stride + kBorder,
-                                     source.width, source.height, stride};
-    HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, inside, params);
+    HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, source, params);
 }
 
 void PlacedBlit(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
