@@ -14,8 +14,9 @@
 #define ZK_TRANSFORM_BLIT_SHARED
 namespace Sexy::transform_blit {
 
-// Transparent pixels around the copy of the source that the kernels read.
-constexpr int kBorder = 2;
+// Transparent pixels around the copy of the source that the kernels read: a tap of a sample
+// that reaches the source lies at most one pixel outside it.
+constexpr int kBorder = 1;
 
 // The copy of the source that the vector kernels read: entry (x, y) holds pixel (x, y) and
 // the one below it byte by byte (blue, blue below, green, green below, and so on), each byte
@@ -27,6 +28,7 @@ struct PairFrame {
     int width = 0;
     int height = 0;
     int stride = 0;
+    int rows = 0;
 };
 
 constexpr uint64_t kTransparentPair = 0x8080808080808080u;
@@ -60,43 +62,87 @@ inline int64_t RowStart(const int32_t row[3], int x, int y)
            ((int64_t(row[0]) * 0x8000 + int64_t(row[1]) * 0x8000 + 0x8000) >> 16);
 }
 
-// Narrows [first, last) to the steps i where start + i * step lies in [lo, hi].
-inline void Narrow(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& last)
+// floor(a / b) for b > 0.
+inline int64_t FloorDivide(int64_t a, int64_t b)
 {
-    if (step == 0) {
-        if (start < lo || start > hi)
-            last = first;
-        return;
-    }
-    if (step < 0) {
-        // start + i * step in [lo, hi] is start' + i * -step in [-hi, -lo] with start' = -start.
-        start = -start;
-        step = -step;
-        std::swap(lo, hi);
-        lo = -lo;
-        hi = -hi;
-    }
-    // The first i with start + i * step >= lo and the last with start + i * step <= hi,
-    // estimated in floating point and put right in whole numbers.
-    int64_t from = static_cast<int64_t>(std::ceil(double(lo - start) / double(step)));
-    while (start + (from - 1) * step >= lo)
-        --from;
-    while (start + from * step < lo)
-        ++from;
-    int64_t to = static_cast<int64_t>(std::floor(double(hi - start) / double(step)));
-    while (start + (to + 1) * step <= hi)
-        ++to;
-    while (start + to * step > hi)
-        --to;
-    from = std::max<int64_t>(from, first);
-    to = std::min<int64_t>(to + 1, last);
-    if (from >= to) {
-        last = first;
-        return;
-    }
-    first = static_cast<int>(from);
-    last = static_cast<int>(to);
+    const int64_t q = a / b;
+    return q - (a % b < 0 ? 1 : 0);
 }
+
+// floor((k - start(y)) / step) row after row, where start moves by a fixed amount per row:
+// a quotient and its remainder, kept exact with additions.
+class FloorWalk {
+public:
+    FloorWalk() = default;
+    FloorWalk(int64_t k, int64_t start, int64_t perRow, int64_t step) : mStep(step)
+    {
+        mQuotient = FloorDivide(k - start, step);
+        mRemainder = k - start - mQuotient * step;
+        mRowQuotient = FloorDivide(perRow, step);
+        mRowRemainder = perRow - mRowQuotient * step;
+    }
+    int64_t Value() const { return mQuotient; }
+    void NextRow()
+    {
+        mQuotient -= mRowQuotient;
+        mRemainder -= mRowRemainder;
+        if (mRemainder < 0) {
+            mRemainder += mStep;
+            --mQuotient;
+        }
+    }
+
+private:
+    int64_t mStep = 1, mQuotient = 0, mRemainder = 0, mRowQuotient = 0, mRowRemainder = 0;
+};
+
+// The steps i of each row where start(y) + i * step lies in [lo, hi], start(y) moving by
+// perRow from one row to the next.
+class SpanWalk {
+public:
+    SpanWalk(int64_t start, int64_t perRow, int64_t step, int64_t lo, int64_t hi)
+        : mStart(start), mPerRow(perRow), mLo(lo), mHi(hi), mStill(step == 0)
+    {
+        if (mStill)
+            return;
+        if (step < 0) {
+            // start + i * step in [lo, hi] is -start + i * -step in [-hi, -lo].
+            start = -start;
+            perRow = -perRow;
+            step = -step;
+            std::swap(lo, hi);
+            lo = -lo;
+            hi = -hi;
+        }
+        // The first i with start + i * step >= lo, and one past the last with <= hi.
+        mFrom = FloorWalk(lo + step - 1, start, perRow, step);
+        mTo = FloorWalk(hi, start, perRow, step);
+    }
+
+    // Narrows [first, last) to this row's steps.
+    void Narrow(int64_t& first, int64_t& last) const
+    {
+        if (mStill) {
+            if (mStart < mLo || mStart > mHi)
+                last = first;
+            return;
+        }
+        first = std::max(first, mFrom.Value());
+        last = std::min(last, mTo.Value() + 1);
+    }
+
+    void NextRow()
+    {
+        mStart += mPerRow;
+        mFrom.NextRow();
+        mTo.NextRow();
+    }
+
+private:
+    int64_t mStart, mPerRow, mLo, mHi;
+    bool mStill;
+    FloorWalk mFrom, mTo;
+};
 
 // x * y / 255, rounded as pixman rounds it.
 inline uint32_t Multiply(uint32_t x, uint32_t y)
@@ -192,9 +238,11 @@ struct Kernel {
 
     Kernel(const TransformBlitSource& s, uint32_t c) : source(s), colour(c) {}
 
+    static constexpr uint32_t kPositionOffset = 0;
+
     static uint32_t PixelOfLane(size_t lane, size_t) { return static_cast<uint32_t>(lane); }
 
-    template <bool kColourize, bool kAdditive>
+    template <bool kColourize, bool kAdditive, bool kRagged>
     void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
         *out = transform_blit::BlendPixel<kColourize, kAdditive>(source, colour, *out,
@@ -307,7 +355,7 @@ constexpr bool kLoadPairs = false;
 // Everything one turned draw holds fixed, as vectors.
 struct Kernel : Blender {
     const uint64_t* pairs; // the first entry of the border
-    VI maxX, maxY, stride;
+    VI stride, lastIndex;
     decltype(hn::SetTableIndices(DU(), static_cast<const uint32_t*>(nullptr))) lowerTwice, upperTwice; // each lane of a half, twice over
 
     explicit Kernel(const transform_blit::PairFrame& frame, uint32_t colour) : Blender(colour)
@@ -315,9 +363,8 @@ struct Kernel : Blender {
         const DU du;
         const DI di;
         pairs = frame.entries;
-        maxX = hn::Set(di, frame.width + transform_blit::kBorder);
-        maxY = hn::Set(di, frame.height + transform_blit::kBorder);
         stride = hn::Set(di, frame.stride);
+        lastIndex = hn::Set(di, frame.stride * frame.rows - 2);
         const size_t lanes = hn::Lanes(du);
         HWY_ALIGN uint32_t lower[HWY_MAX_BYTES / sizeof(uint32_t)];
         HWY_ALIGN uint32_t upper[HWY_MAX_BYTES / sizeof(uint32_t)];
@@ -349,7 +396,14 @@ struct Kernel : Blender {
         return static_cast<uint32_t>(4 * (inHalf / 2) + 2 * half + inHalf % 2);
     }
 
-    // The bilinear sample at fixed-point source positions (fx, fy), 0 outside the source.
+    // Added to pixman's fixed-point sample positions, they give the top left tap's, counted
+    // from the border's first pixel.
+    static constexpr uint32_t kPositionOffset = uint32_t{transform_blit::kBorder} * 65536u - 0x8000u;
+
+    // The bilinear sample at fixed-point positions (sx, sy) of the top left tap, with
+    // kPositionOffset, where every sample reaches the source (a tap lies inside it); a
+    // ragged vector's lanes past the row's end read somewhere inside the frame.
+    template <bool kRagged>
     HWY_INLINE VU Sample(VU fx, VU fy) const
     {
         const DU du;
@@ -357,16 +411,11 @@ struct Kernel : Blender {
         const D8 d8;
         const DI8 di8;
         const DI16 di16;
-        // Positions of the top left tap, counted from the border's first pixel.
-        const VU toBorder = hn::Set(du, uint32_t{transform_blit::kBorder} * 65536u - 0x8000u);
-        const VI sx = hn::BitCast(di, hn::Add(fx, toBorder));
-        const VI sy = hn::BitCast(di, hn::Add(fy, toBorder));
-        // The source lies inside a transparent border two pixels wide: a tap
-        // outside the source reads transparency there, and a sample wholly
-        // outside it is clamped to where all four taps do.
-        const VI x = hn::Min(hn::Max(hn::ShiftRight<16>(sx), hn::Zero(di)), maxX);
-        const VI y = hn::Min(hn::Max(hn::ShiftRight<16>(sy), hn::Zero(di)), maxY);
-        const VI index = hn::Add(hn::Mul(y, stride), x);
+        const VI sx = hn::BitCast(di, fx);
+        const VI sy = hn::BitCast(di, fy);
+        VI index = hn::Add(hn::Mul(hn::ShiftRight<16>(sy), stride), hn::ShiftRight<16>(sx));
+        if (kRagged)
+            index = hn::Min(hn::Max(index, hn::Zero(di)), lastIndex);
         // Each entry holds a pixel and the one below: the left and the right column of taps.
         V64 leftLow, rightLow, leftHigh, rightHigh;
         Columns(index, leftLow, rightLow, leftHigh, rightHigh);
@@ -407,13 +456,11 @@ struct Kernel : Blender {
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
         (void)lower;
         (void)upper;
-        // Each lane's two entries side by side, read as one. The indices go through memory:
-        // reading them back costs less than taking each out of the vector.
+        // Each lane's two entries side by side, read as one.
         HWY_ALIGN uint32_t at[16];
         hn::Store(hn::BitCast(DU(), index), DU(), at);
-        const volatile uint32_t* const stored = at;
         const auto pair = [&](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + stored[i]));
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
         };
         const auto four = [&](int j) {
             __m512i v = _mm512_castsi128_si512(pair(4 * j));
@@ -495,13 +542,26 @@ struct Kernel : Blender {
     }
 
     // Blends the samples at (fx, fy) into the pixels at out.
-    template <bool kColourize, bool kAdditive>
+    template <bool kColourize, bool kAdditive, bool kRagged>
     HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
-        this->template Composite<kColourize, kAdditive>(out, Sample(fx, fy));
+        this->template Composite<kColourize, kAdditive>(out, Sample<kRagged>(fx, fy));
     }
 };
 #endif
+
+// Copies the first count pixels of a vector's worth.
+HWY_INLINE void CopyFirst(uint32_t* to, const uint32_t* from, size_t count)
+{
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
+    // Masked lanes are neither read nor written.
+    const DU du;
+    const auto first = hn::FirstN(du, count);
+    hn::BlendedStore(hn::MaskedLoad(first, du, from), first, du, to);
+#else
+    std::memcpy(to, from, count * sizeof(uint32_t));
+#endif
+}
 
 template <bool kColourize, bool kAdditive>
 void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& drawn, int width,
@@ -519,52 +579,50 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     HWY_ALIGN uint32_t order[HWY_MAX_BYTES / sizeof(uint32_t)];
     for (size_t i = 0; i < lanes; ++i)
         order[i] = Kernel::PixelOfLane(i, lanes);
-    const VU laneX = hn::Mul(hn::Load(du, order), hn::Set(du, ux));
-    const VU laneY = hn::Mul(hn::Load(du, order), hn::Set(du, uy));
-    const VU stepX = hn::Set(du, ux * static_cast<uint32_t>(lanes));
-    const VU stepY = hn::Set(du, uy * static_cast<uint32_t>(lanes));
+    const VU laneX = hn::Add(hn::Mul(hn::Load(du, order), hn::Set(du, ux)), hn::Set(du, Kernel::kPositionOffset));
+    const VU laneY = hn::Add(hn::Mul(hn::Load(du, order), hn::Set(du, uy)), hn::Set(du, Kernel::kPositionOffset));
+    const VU vectorStepX = hn::Set(du, ux * static_cast<uint32_t>(lanes));
+    const VU vectorStepY = hn::Set(du, uy * static_cast<uint32_t>(lanes));
+    // Each row's first sample; the next row's lies the transform's second column further on.
+    int64_t startX = RowStart(m[0], box.mX, box.mY);
+    int64_t startY = RowStart(m[1], box.mX, box.mY);
     // A sample reads the source when one of its taps lies inside it.
-    const int64_t reachX = int64_t(width) * 65536 + 32767;
-    const int64_t reachY = int64_t(height) * 65536 + 32767;
+    SpanWalk reachX(startX, m[0][1], m[0][0], -32768, int64_t(width) * 65536 + 32767);
+    SpanWalk reachY(startY, m[1][1], m[1][0], -32768, int64_t(height) * 65536 + 32767);
     HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
     constexpr int kRowsAhead = 2;
+    constexpr int kPixelsPerLine = 16;
 
-    for (int y = box.mY; y < box.mY + box.mHeight; ++y) {
-        const int64_t startX = RowStart(m[0], box.mX, y);
-        const int64_t startY = RowStart(m[1], box.mX, y);
-        int first = 0;
-        int last = box.mWidth;
-        Narrow(startX, m[0][0], -32768, reachX, first, last);
-        Narrow(startY, m[1][0], -32768, reachY, first, last);
+    for (int y = box.mY; y < box.mY + box.mHeight;
+         ++y, startX += m[0][1], startY += m[1][1], reachX.NextRow(), reachY.NextRow()) {
+        int64_t first = 0;
+        int64_t last = box.mWidth;
+        reachX.Narrow(first, last);
+        reachY.Narrow(first, last);
         if (first >= last)
             continue;
-        // Whole vectors where the box leaves room: the extra pixels sample nothing.
-        const int lanesInt = static_cast<int>(lanes);
-        const int whole = (last - first + lanesInt - 1) / lanesInt * lanesInt;
-        if (whole <= box.mWidth) {
-            first = std::max(0, std::min(first, box.mWidth - whole));
-            last = first + whole;
-        }
         VU fx = hn::Add(hn::Set(du, static_cast<uint32_t>(startX + int64_t(first) * m[0][0])), laneX);
         VU fy = hn::Add(hn::Set(du, static_cast<uint32_t>(startY + int64_t(first) * m[1][0])), laneY);
         uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(y) * dest.stride + box.mX + first;
-        // The rows below will need about the same pixels: ask for them now, as
-        // a sprite's rows are too short for the processor to see them coming.
+        // The rows below will need about the same pixels: ask for them now, as the rows of a
+        // turned sprite start at a different place each, which the processor does not foresee.
         if (y + kRowsAhead < box.mY + box.mHeight) {
             const uint32_t* ahead = out + static_cast<ptrdiff_t>(kRowsAhead) * dest.stride;
-            for (int i = 0; i < last - first; i += 16)
+            for (int i = 0; i < last - first; i += kPixelsPerLine)
                 hwy::Prefetch(ahead + i);
         }
         size_t remaining = static_cast<size_t>(last - first);
         for (; remaining >= lanes; remaining -= lanes, out += lanes) {
-            kernel.template BlendInto<kColourize, kAdditive>(out, fx, fy);
-            fx = hn::Add(fx, stepX);
-            fy = hn::Add(fy, stepY);
+            kernel.template BlendInto<kColourize, kAdditive, false>(out, fx, fy);
+            fx = hn::Add(fx, vectorStepX);
+            fy = hn::Add(fy, vectorStepY);
         }
         if (remaining) {
-            std::memcpy(tail, out, remaining * sizeof(uint32_t));
-            kernel.template BlendInto<kColourize, kAdditive>(tail, fx, fy);
-            std::memcpy(out, tail, remaining * sizeof(uint32_t));
+            // The row's end: its lanes past the end are blended into the spare pixels of a
+            // vector of our own, and only the row's own go back.
+            CopyFirst(tail, out, remaining);
+            kernel.template BlendInto<kColourize, kAdditive, true>(tail, fx, fy);
+            CopyFirst(out, tail, remaining);
         }
     }
 }
@@ -576,8 +634,8 @@ Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
     return Kernel(source, colour);
 }
 #else
-// Writes the pair entries of rows [-kBorder, height] (the last holds the bottom border
-// below the source's last row) into storage.
+// Writes the pair entries of rows [-kBorder, height - 1] into storage (the last holds the
+// source's last row over the border below it).
 transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vector<uint64_t>& storage)
 {
     using namespace transform_blit;
@@ -585,7 +643,7 @@ transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vec
     const DU du;
     const size_t lanes = hn::Lanes(du);
     const int stride = source.width + 2 * kBorder;
-    const int rows = source.height + kBorder + 1;
+    const int rows = source.height + kBorder;
     const size_t size = static_cast<size_t>(stride) * rows;
     if (storage.size() < size)
         storage.resize(size);
@@ -594,7 +652,7 @@ transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vec
         return y >= 0 && y < source.height ? source.pixels + static_cast<ptrdiff_t>(y) * source.stride
                                            : nullptr;
     };
-    for (int y = -kBorder; y <= source.height; ++y) {
+    for (int y = -kBorder; y < source.height; ++y) {
         uint64_t* out = storage.data() + static_cast<size_t>(y + kBorder) * stride;
         const uint32_t* top = sourceRow(y);
         const uint32_t* bottom = sourceRow(y + 1);
@@ -615,7 +673,7 @@ transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vec
             out[x] = PairEntry(top ? top[x] : 0, bottom ? bottom[x] : 0);
         std::fill(out + source.width, out + source.width + kBorder, kTransparentPair);
     }
-    return PairFrame{storage.data(), source.width, source.height, stride};
+    return PairFrame{storage.data(), source.width, source.height, stride, rows};
 }
 
 Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
