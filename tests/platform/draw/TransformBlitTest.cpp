@@ -219,6 +219,57 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
     hwy::SetSupportedTargetsForTest(0);
 }
 
+// Random turned draws, shrunk up to twenty times and enlarged up to six, sheared and
+// mirrored, landing anywhere on or off a clipped destination: each row's span and its
+// ragged end must hold exactly the pixels that reach the source.
+TEST(TransformBlit, RandomTurnedDrawsMatchPixmanOnEveryInstructionSet)
+{
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        std::mt19937 random(2024);
+        std::uniform_real_distribution<float> unit(0, 1);
+        for (int draw = 0; draw < 150; ++draw) {
+            const int width = 2 + random() % 39, height = 1 + random() % 40;
+            const int stride = width + random() % 5;
+            const float degrees = unit(random) * 360;
+            const float scale = unit(random) < 0.25f ? 0.05f + unit(random) * 0.5f : 0.5f + unit(random) * 5.5f;
+            const float aspect = 0.6f + unit(random) * 0.8f * (random() % 4 ? 1 : -1);
+            const float shear = random() % 3 ? 0 : unit(random) * 2 - 1;
+            const uint32_t colours[] = {0xFFFFFFFFu, 0x80808080u, 0xC0603010u};
+            const uint32_t colour = colours[random() % 3];
+            const bool additive = random() % 4 == 0;
+            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": draw " + std::to_string(draw));
+
+            std::vector<uint32_t> source = MakeSource(width, height, stride, random);
+            std::vector<uint32_t> expected(kDestWidth * kDestHeight);
+            for (uint32_t& p : expected)
+                p = 0xFF000000u | (random() & 0xFFFFFF);
+            std::vector<uint32_t> actual = expected;
+
+            Transform2D m;
+            m.Translate(-width / 2.0f, -height / 2.0f);
+            m.Scale(scale, scale * aspect);
+            if (shear != 0)
+                m = Transform2D(Matrix3(1, shear, 0, 0, 1, 0, 0, 0, 1) * m);
+            m.RotateDeg(degrees);
+            m.Translate(unit(random) * 130 - 17, unit(random) * 110 - 15);
+            TransformBlitParams params;
+            params.toSource = Inverse(m);
+            params.colour = colour;
+            params.additive = additive;
+            const TransformBlitSource view{source.data(), width, height, stride};
+            const int x = random() % 60, y = random() % 50;
+            const Rect box(x, y, 1 + random() % (kDestWidth - x), 1 + random() % (kDestHeight - y));
+
+            Sexy::TransformBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth},
+                                box, view, params);
+            PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
+            EXPECT_EQ(Mismatches(actual, expected, kDestWidth), "");
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
 // Placed draws: every lane count's ragged end (widths around 4, 8 and 16), a
 // source inside a wider image, boxes hanging off the destination, OVER and
 // additive, plain, faded and tinted.
