@@ -590,7 +590,7 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     SpanWalk reachX(startX, m[0][1], m[0][0], -32768, int64_t(width) * 65536 + 32767);
     SpanWalk reachY(startY, m[1][1], m[1][0], -32768, int64_t(height) * 65536 + 32767);
     HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
-    constexpr int kRowsAhead = 2;
+    constexpr int kRowsAhead = 4;
     constexpr int kPixelsPerLine = 16;
 
     for (int y = box.mY; y < box.mY + box.mHeight;
@@ -606,10 +606,13 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
         uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(y) * dest.stride + box.mX + first;
         // The rows below will need about the same pixels: ask for them now, as the rows of a
         // turned sprite start at a different place each, which the processor does not foresee.
+        // A line more on either side for the span's drift from row to row.
         if (y + kRowsAhead < box.mY + box.mHeight) {
-            const uint32_t* ahead = out + static_cast<ptrdiff_t>(kRowsAhead) * dest.stride;
-            for (int i = 0; i < last - first; i += kPixelsPerLine)
+            const uint32_t* ahead = dest.pixels + static_cast<ptrdiff_t>(y + kRowsAhead) * dest.stride + box.mX;
+            const int64_t end = std::min<int64_t>(last + kPixelsPerLine, box.mWidth);
+            for (int64_t i = std::max<int64_t>(first - kPixelsPerLine, 0); i < end; i += kPixelsPerLine)
                 hwy::Prefetch(ahead + i);
+            hwy::Prefetch(ahead + end - 1);
         }
         size_t remaining = static_cast<size_t>(last - first);
         for (; remaining >= lanes; remaining -= lanes, out += lanes) {
