@@ -157,6 +157,37 @@ struct Case {
 constexpr int kDestWidth = 96;
 constexpr int kDestHeight = 80;
 
+// A width x height source scaled, sheared and turned about its centre, which lands at (x, y).
+Transform2D Turned(int width, int height, float scaleX, float scaleY, float shear, float degrees,
+                   float x, float y)
+{
+    Transform2D m;
+    m.Translate(-width / 2.0f, -height / 2.0f);
+    m.Scale(scaleX, scaleY);
+    if (shear != 0)
+        m = Transform2D(Matrix3(1, shear, 0, 0, 1, 0, 0, 0, 1) * m);
+    m.RotateDeg(degrees);
+    m.Translate(x, y);
+    return m;
+}
+
+// The draw through the compositor and through pixman onto copies of the same ground: the
+// pixels that differ by more than one step, described.
+std::string CompareWithPixman(const std::vector<uint32_t>& ground, const Rect& box,
+                              const TransformBlitSource& view, const Matrix3& toDest, uint32_t colour,
+                              bool additive)
+{
+    TransformBlitParams params;
+    params.toSource = Inverse(toDest);
+    params.colour = colour;
+    params.additive = additive;
+    std::vector<uint32_t> actual = ground, expected = ground;
+    Sexy::TransformBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth}, box,
+                        view, params);
+    PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
+    return Mismatches(actual, expected, kDestWidth);
+}
+
 const Case kCases[] = {
     {"30 degrees, scale 1.5, sprite", 30, 1.5f, 1.5f, 0, 48, 40, 32, 32, 32, {}, 0xFFFFFFFFu, false},
     {"opaque disc, scale 2.5", 30, 2.5f, 2.5f, 0, 48.3f, 40, 32, 30, 32, {}, 0xFFFFFFFFu, false, true},
@@ -189,31 +220,15 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
             SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": " + c.name);
             std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height));
             std::vector<uint32_t> source = MakeSource(c.width, c.height, c.stride, random, c.opaqueDisc);
-            std::vector<uint32_t> expected(kDestWidth * kDestHeight);
-            for (uint32_t& p : expected)
+            std::vector<uint32_t> ground(kDestWidth * kDestHeight);
+            for (uint32_t& p : ground)
                 p = random() % 3 ? 0xFF000000u | (random() & 0xFFFFFF) : RandomPremultiplied(random);
-            std::vector<uint32_t> actual = expected;
-
-            Transform2D m;
-            m.Translate(-c.width / 2.0f, -c.height / 2.0f);
-            m.Scale(c.scaleX, c.scaleY);
-            if (c.shear != 0)
-                m = Transform2D(Matrix3(1, c.shear, 0, 0, 1, 0, 0, 0, 1) * m);
-            m.RotateDeg(c.degrees);
-            m.Translate(c.x, c.y);
-            TransformBlitParams params;
-            params.toSource = Inverse(m);
-            params.colour = c.colour;
-            params.additive = c.additive;
             // The first columns of a wider image: its other pixels must not bleed in.
             const TransformBlitSource view{source.data() + (c.stride - c.width), c.width, c.height,
                                            c.stride};
             const Rect box = c.clip.IsEmpty() ? Rect(0, 0, kDestWidth, kDestHeight) : c.clip;
-
-            Sexy::TransformBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth},
-                                box, view, params);
-            PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
-            EXPECT_EQ(Mismatches(actual, expected, kDestWidth), "");
+            const Transform2D m = Turned(c.width, c.height, c.scaleX, c.scaleY, c.shear, c.degrees, c.x, c.y);
+            EXPECT_EQ(CompareWithPixman(ground, box, view, m, c.colour, c.additive), "");
         }
     }
     hwy::SetSupportedTargetsForTest(0);
@@ -241,30 +256,15 @@ TEST(TransformBlit, RandomTurnedDrawsMatchPixmanOnEveryInstructionSet)
             SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": draw " + std::to_string(draw));
 
             std::vector<uint32_t> source = MakeSource(width, height, stride, random);
-            std::vector<uint32_t> expected(kDestWidth * kDestHeight);
-            for (uint32_t& p : expected)
+            std::vector<uint32_t> ground(kDestWidth * kDestHeight);
+            for (uint32_t& p : ground)
                 p = 0xFF000000u | (random() & 0xFFFFFF);
-            std::vector<uint32_t> actual = expected;
-
-            Transform2D m;
-            m.Translate(-width / 2.0f, -height / 2.0f);
-            m.Scale(scale, scale * aspect);
-            if (shear != 0)
-                m = Transform2D(Matrix3(1, shear, 0, 0, 1, 0, 0, 0, 1) * m);
-            m.RotateDeg(degrees);
-            m.Translate(unit(random) * 130 - 17, unit(random) * 110 - 15);
-            TransformBlitParams params;
-            params.toSource = Inverse(m);
-            params.colour = colour;
-            params.additive = additive;
+            const float x = unit(random) * 130 - 17, y = unit(random) * 110 - 15;
+            const Transform2D m = Turned(width, height, scale, scale * aspect, shear, degrees, x, y);
             const TransformBlitSource view{source.data(), width, height, stride};
-            const int x = random() % 60, y = random() % 50;
-            const Rect box(x, y, 1 + random() % (kDestWidth - x), 1 + random() % (kDestHeight - y));
-
-            Sexy::TransformBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth},
-                                box, view, params);
-            PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
-            EXPECT_EQ(Mismatches(actual, expected, kDestWidth), "");
+            const int left = random() % 60, top = random() % 50;
+            const Rect box(left, top, 1 + random() % (kDestWidth - left), 1 + random() % (kDestHeight - top));
+            EXPECT_EQ(CompareWithPixman(ground, box, view, m, colour, additive), "");
         }
     }
     hwy::SetSupportedTargetsForTest(0);
