@@ -356,7 +356,8 @@ constexpr bool kLoadPairs = false;
 struct Kernel : Blender {
     const uint64_t* pairs; // the first entry of the border
     VI stride, lastIndex;
-    decltype(hn::SetTableIndices(DU(), static_cast<const uint32_t*>(nullptr))) lowerTwice, upperTwice; // each lane of a half, twice over
+    // Each pixel's lane twice over, for the lower and the upper column vectors' entries.
+    decltype(hn::SetTableIndices(DU(), static_cast<const uint32_t*>(nullptr))) lowerTwice, upperTwice;
 
     explicit Kernel(const transform_blit::PairFrame& frame, uint32_t colour) : Blender(colour)
     {
@@ -376,9 +377,9 @@ struct Kernel : Blender {
         upperTwice = hn::SetTableIndices(du, upper);
     }
 
-    // Which pixel of a run each lane samples, so that the sample comes out of its final pack
-    // in the run's order: the lower half of the lanes becomes the lower half of each block.
-    // Which lane's sample entry j of the lower or upper column vectors holds.
+    // Which lane's taps entry j of the lower or upper column vectors holds: on AVX-512 the
+    // reads of four lanes go into the four blocks of a vector, and two such vectors are
+    // taken apart into left and right columns block by block.
     static uint32_t LaneOfEntry(size_t j, bool upper, size_t lanes)
     {
         if (kLoadPairs)
@@ -386,6 +387,9 @@ struct Kernel : Blender {
         return static_cast<uint32_t>((upper ? lanes / 2 : 0) + j);
     }
 
+    // Which pixel of a run each lane samples, so that the samples come out of the final pack
+    // (of the lower and upper column vectors' results, block by block on x86) in the run's
+    // order.
     static uint32_t PixelOfLane(size_t lane, size_t lanes)
     {
         if (kLoadPairs)
@@ -400,9 +404,10 @@ struct Kernel : Blender {
     // from the border's first pixel.
     static constexpr uint32_t kPositionOffset = uint32_t{transform_blit::kBorder} * 65536u - 0x8000u;
 
-    // The bilinear sample at fixed-point positions (sx, sy) of the top left tap, with
-    // kPositionOffset, where every sample reaches the source (a tap lies inside it); a
-    // ragged vector's lanes past the row's end read somewhere inside the frame.
+    // The bilinear samples at the top left taps' fixed-point positions (fx, fy), each of which
+    // reaches the source (one of its taps lies inside it), so that all four taps lie inside
+    // the frame. A ragged vector's lanes past its row's end may lie anywhere: they read
+    // somewhere inside the frame, and their samples are thrown away.
     template <bool kRagged>
     HWY_INLINE VU Sample(VU fx, VU fy) const
     {
@@ -447,16 +452,13 @@ struct Kernel : Blender {
         return hn::BitCast(du, hn::Xor(PackSigned(low, high), hn::Set(d8, uint8_t{0x80})));
     }
 
-    // The entries at the lower and the upper half of the indices, and their right neighbours.
+    // The entry at each index and its right neighbour: the left and the right column of a
+    // lane's taps, in the two halves of the lanes as LaneOfEntry orders them.
     HWY_INLINE void Columns(VI index, V64& leftLow, V64& rightLow, V64& leftHigh, V64& rightHigh) const
     {
-        const hn::Half<DI> dh;
-        const auto lower = hn::LowerHalf(dh, index);
-        const auto upper = hn::UpperHalf(dh, index);
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-        (void)lower;
-        (void)upper;
-        // Each lane's two entries side by side, read as one.
+        // Each lane's two entries side by side, read as one: sixteen reads cost less than
+        // four gathers of eight.
         HWY_ALIGN uint32_t at[16];
         hn::Store(hn::BitCast(DU(), index), DU(), at);
         const auto pair = [&](int i) {
@@ -473,12 +475,11 @@ struct Kernel : Blender {
         rightLow = V64{_mm512_unpackhi_epi64(v0, v1)};
         leftHigh = V64{_mm512_unpacklo_epi64(v2, v3)};
         rightHigh = V64{_mm512_unpackhi_epi64(v2, v3)};
-#elif 0
-        leftLow = V64{_mm512_i32gather_epi64(lower.raw, pairs, 8)};
-        rightLow = V64{_mm512_i32gather_epi64(lower.raw, pairs + 1, 8)};
-        leftHigh = V64{_mm512_i32gather_epi64(upper.raw, pairs, 8)};
-        rightHigh = V64{_mm512_i32gather_epi64(upper.raw, pairs + 1, 8)};
-#elif HWY_TARGET == HWY_AVX2
+#else
+        const hn::Half<DI> dh;
+        const auto lower = hn::LowerHalf(dh, index);
+        const auto upper = hn::UpperHalf(dh, index);
+#if HWY_TARGET == HWY_AVX2
         const auto* base = reinterpret_cast<const long long*>(pairs);
         leftLow = V64{_mm256_i32gather_epi64(base, lower.raw, 8)};
         rightLow = V64{_mm256_i32gather_epi64(base + 1, lower.raw, 8)};
@@ -493,6 +494,7 @@ struct Kernel : Blender {
         rightLow = hn::GatherIndex(d64, pairs + 1, lowerIndex);
         leftHigh = hn::GatherIndex(d64, pairs, upperIndex);
         rightHigh = hn::GatherIndex(d64, pairs + 1, upperIndex);
+#endif
 #endif
     }
 
