@@ -9,6 +9,8 @@
 //   S3 the 200 sprites turned 30 degrees and scaled 1.5, filtered
 //   S4 200 additive
 //   S5 1000 as S1
+//   S1moving as S1 with the background and its sprites sliding a pixel sideways each frame:
+//            every row changes, so the window presenter sends them all (window against headless)
 //
 // Each scene runs headless (the frame is handed over as a copy, as the tests' screen does) and,
 // when a display is there (SDL_VIDEODRIVER=x11 under Xvfb), through the window presenter with
@@ -50,6 +52,7 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kScenes = 6;
+constexpr int kMovingScene = 6;
 constexpr int kFramesPerRun = 300;
 constexpr int kRuns = 5;
 const char* const kSceneNames[kScenes] = {"S0", "S1", "S2", "S3", "S4", "S5"};
@@ -257,6 +260,9 @@ void Register(PixmanScene* pixman, bool window)
         if (window)
             timed(benchmark::RegisterBenchmark(("BM_Scene/" + name + "/window").c_str(), BM_Scene, scene, true));
     }
+    timed(benchmark::RegisterBenchmark("BM_Scene/S1moving/headless", BM_Scene, kMovingScene, false));
+    if (window)
+        timed(benchmark::RegisterBenchmark("BM_Scene/S1moving/window", BM_Scene, kMovingScene, true));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # The processor share of the sample game's first cafe, in a 1024x768 window under a private
 # Xvfb: the game is pinned to one processor (2 unless ZK_BENCH_CPU says otherwise), played past
 # the splash and the menu into the cafe, and its user and system time are read from /proc over
-# three spans of ten seconds each while nobody serves the guests.
+# three spans of ten seconds each while nobody serves the guests. Beside it, the share the X
+# server spends showing the game's frames (Xvfb runs unpinned).
 #   bench/cafe_cpu.sh build/bin/OrvelleJUX
 set -eu
 [ $# -eq 1 ] || { echo "usage: $0 path/to/OrvelleJUX" >&2; exit 2; }
@@ -54,11 +55,12 @@ sleep 1
 click_until 512 400 "tutorial closed"
 sleep 2
 ticks=$(getconf CLK_TCK)
-busy() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+busy() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 for span in 1 2 3; do
-    before=$(busy); start=$(date +%s.%N)
+    before=$(busy "$game_pid"); server_before=$(busy "$xvfb_pid"); start=$(date +%s.%N)
     sleep 10
-    after=$(busy); end=$(date +%s.%N)
-    echo "$before $after $start $end $ticks" |
-        awk -v span="$span" '{ printf "cafe span %d: %.1f%% of one processor\n", span, 100 * ($2 - $1) / $5 / ($4 - $3) }'
+    after=$(busy "$game_pid"); server_after=$(busy "$xvfb_pid"); end=$(date +%s.%N)
+    echo "$before $after $start $end $ticks $server_before $server_after" |
+        awk -v span="$span" '{ printf "cafe span %d: %.1f%% of one processor, the X server %.1f%%\n", span,
+                               100 * ($2 - $1) / $5 / ($4 - $3), 100 * ($7 - $6) / $5 / ($4 - $3) }'
 done

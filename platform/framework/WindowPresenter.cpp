@@ -18,6 +18,9 @@ namespace {
 
 constexpr int64_t kDefaultRefreshHz = 60;
 constexpr unsigned kGlRenderer = 0x1F01;
+// A row of the frame is compared with the window surface's in stretches of this many bytes (a
+// quarter of a 1024-pixel row).
+constexpr size_t kCompareBytes = 1024;
 
 void ReportSdlError(const char* what)
 {
@@ -54,6 +57,28 @@ bool SameLayoutAsFrame(const SDL_Surface& surface)
 {
     return surface.format->format == SDL_PIXELFORMAT_RGB888 ||
            surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Events after which the display may not show what the window surface holds, or is asked to
+// show it again: the next frame is sent whole.
+bool DisplayNeedsWholeFrame(const SDL_Event& event)
+{
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+        return true; // a renderer behind the surface (SDL_FRAMEBUFFER_ACCELERATION) lost its texture
+    if (event.type != SDL_WINDOWEVENT)
+        return false;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int64_t RefreshIntervalUs(SDL_Window* window)
@@ -111,6 +136,7 @@ bool WindowPresenter::Open(const PresenterConfig& config)
     mVideoStarted = true;
     mWidth = config.mWidth;
     mHeight = config.mHeight;
+    mWholeFrameDue = true;
 
     const Uint32 flags = SDL_WINDOW_RESIZABLE | FullscreenFlag(config.mWindowed);
     mWindow = SDL_CreateWindow(config.mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -217,6 +243,7 @@ bool WindowPresenter::SetWindowed(bool windowed)
 {
     if (!mWindow)
         return windowed;
+    mWholeFrameDue = true;
     if (SDL_SetWindowFullscreen(mWindow, FullscreenFlag(windowed)) != 0) {
         ReportSdlError("The screen mode could not be changed");
         return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
@@ -230,6 +257,8 @@ void WindowPresenter::PollInput(std::vector<InputEvent>& events)
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (DisplayNeedsWholeFrame(event))
+            mWholeFrameDue = true;
         const size_t first = events.size();
         mTranslator.Translate(event, events);
         for (size_t i = first; i < events.size(); ++i)
@@ -288,25 +317,17 @@ void WindowPresenter::PresentToSurface(const MemoryImage& screen)
         return;
     mShownRect = shown;
     const bool exact = shown.mWidth == mWidth && shown.mHeight == mHeight;
-    if (!exact) {
-        // The bars beside or above and below the frame.
-        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-        const SDL_Rect bars[4] = {{0, 0, surface->w, shown.mY},
-                                  {0, shown.mY + shown.mHeight, surface->w, surface->h - shown.mY - shown.mHeight},
-                                  {0, shown.mY, shown.mX, shown.mHeight},
-                                  {shown.mX + shown.mWidth, shown.mY, surface->w - shown.mX - shown.mWidth, shown.mHeight}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0)
-                SDL_FillRect(surface, &bar, black);
+    if (exact && SameLayoutAsFrame(*surface)) {
+        PresentChangedRows(screen, *surface, shown);
+        return;
     }
+    // Scaled or converted, the surface no longer holds the frame as it is.
+    surface->userdata = nullptr;
+    mBands.clear();
+    FillBars(*surface, shown);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
-    const auto* from = reinterpret_cast<const uint8_t*>(screen.GetBits());
-    if (SameLayoutAsFrame(*surface) && exact) {
-        auto* to = static_cast<uint8_t*>(surface->pixels) + shown.mY * surface->pitch + shown.mX * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::memcpy(to + y * surface->pitch, from + y * screen.GetStride(), size_t(mWidth) * 4);
-    } else if (SameLayoutAsFrame(*surface)) {
+    if (SameLayoutAsFrame(*surface)) {
         // Scaled and filtered by the compositor, straight into the surface.
         pixman_image_t* source = pixman_image_create_bits(
             PIXMAN_a8r8g8b8, mWidth, mHeight, const_cast<uint32_t*>(screen.GetBits()), screen.GetStride());
@@ -342,6 +363,61 @@ void WindowPresenter::PresentToSurface(const MemoryImage& screen)
         }
     }
     SDL_UpdateWindowSurface(mWindow);
+}
+
+void WindowPresenter::PresentChangedRows(const MemoryImage& screen, SDL_Surface& surface, const Rect& shown)
+{
+    // The surface holds the last frame exactly while it is the one that frame was copied into:
+    // SDL makes a new surface (its userdata empty) for a new size, pitch or layout, and the X11
+    // driver's surface is the shared image the server has finished reading when the update
+    // returns. Anything that may have lost the display's copy asks for the whole frame.
+    const bool whole = mWholeFrameDue || surface.userdata != this;
+    if (whole)
+        FillBars(surface, shown);
+    if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0)
+        return;
+    const auto* frame = reinterpret_cast<const uint8_t*>(screen.GetBits());
+    auto* to = static_cast<uint8_t*>(surface.pixels) + shown.mY * surface.pitch + shown.mX * 4;
+    const size_t rowBytes = size_t(mWidth) * 4;
+    mBands.clear();
+    for (int y = 0; y < mHeight; ++y) {
+        uint8_t* row = to + size_t(y) * surface.pitch;
+        const uint8_t* source = frame + size_t(y) * screen.GetStride();
+        // Compared a stretch at a time and copied from the first that differs, so that a row
+        // that changes only at its end costs no more than a copy.
+        size_t from = 0;
+        while (!whole && from < rowBytes &&
+               std::memcmp(row + from, source + from, std::min(kCompareBytes, rowBytes - from)) == 0)
+            from += kCompareBytes;
+        if (from >= rowBytes)
+            continue;
+        std::memcpy(row + from, source + from, rowBytes - from);
+        if (!mBands.empty() && mBands.back().y + mBands.back().h == shown.mY + y)
+            ++mBands.back().h;
+        else
+            mBands.push_back({shown.mX, shown.mY + y, mWidth, 1});
+    }
+    if (SDL_MUSTLOCK(&surface))
+        SDL_UnlockSurface(&surface);
+    surface.userdata = this;
+    mWholeFrameDue = false;
+    if (whole)
+        SDL_UpdateWindowSurface(mWindow);
+    else if (!mBands.empty())
+        SDL_UpdateWindowSurfaceRects(mWindow, mBands.data(), int(mBands.size()));
+}
+
+void WindowPresenter::FillBars(SDL_Surface& surface, const Rect& shown)
+{
+    // The bars beside or above and below the frame.
+    const Uint32 black = SDL_MapRGB(surface.format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, surface.w, shown.mY},
+                              {0, shown.mY + shown.mHeight, surface.w, surface.h - shown.mY - shown.mHeight},
+                              {0, shown.mY, shown.mX, shown.mHeight},
+                              {shown.mX + shown.mWidth, shown.mY, surface.w - shown.mX - shown.mWidth, shown.mHeight}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_FillRect(&surface, &bar, black);
 }
 
 int64_t WindowPresenter::NowUs()

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
+struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -23,6 +26,11 @@ namespace Sexy {
 // several and starts without creating a renderer at all. SDL's own overrides decide first:
 // SDL_RENDER_DRIVER names the renderer to use (the texture path), SDL_FRAMEBUFFER_ACCELERATION
 // what stands behind the window surface.
+//
+// At the window's own size the surface keeps the last frame shown, so only the rows that differ
+// from it are copied and sent to the display; a frame that changed nothing sends nothing. The
+// whole frame goes again whenever the display may have lost what it showed: a new surface, a
+// change of mode, and the window events that ask for the content.
 class WindowPresenter : public Presenter {
 public:
     WindowPresenter();
@@ -55,11 +63,17 @@ public:
     // OpenGL renderer names of the software rasterizers (llvmpipe, softpipe, swrast and the like).
     static bool IsSoftwareRasterizer(const std::string& glRenderer);
 
+    // For tests: the window, and the bands of the window surface the last present sent.
+    SDL_Window* WindowForTest() const { return mWindow; }
+    const std::vector<SDL_Rect>& SentBandsForTest() const { return mBands; }
+
 private:
     bool CreateRenderer(const PresenterConfig& config);
     bool RendererIsSoftware() const;
     void DestroyRenderer();
     void PresentToSurface(const MemoryImage& screen);
+    void PresentChangedRows(const MemoryImage& screen, SDL_Surface& surface, const Rect& shown);
+    static void FillBars(SDL_Surface& surface, const Rect& shown);
     void MapMouse(InputEvent& event) const;
 
     SDL_Window* mWindow = nullptr;
@@ -71,6 +85,10 @@ private:
     int64_t mFrameIntervalUs = 0;
     // Where the last frame went in the window's surface, for mapping the mouse back.
     Rect mShownRect;
+    // The display may not show the surface's content: the next frame is sent whole.
+    bool mWholeFrameDue = true;
+    // Bands of rows sent by the last present, kept to reuse their storage.
+    std::vector<SDL_Rect> mBands;
     SdlInputTranslator mTranslator;
     std::chrono::steady_clock::time_point mEpoch;
 };

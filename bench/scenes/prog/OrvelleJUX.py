@@ -1,6 +1,7 @@
 # The benchmark scenes: a game module that builds each scene from script widgets, the way a game
 # builds its screens. The level starts empty; a right click at x = n builds scene n in place of
-# the one shown (the benchmark program sends it). Nothing moves: every frame draws the same.
+# the one shown (the benchmark program sends it). Nothing moves in scenes 0 to 5: every frame
+# draws the same.
 #
 #   0  the full-screen opaque background
 #   1  200 alpha-blended 64x64 sprites over it
@@ -8,6 +9,8 @@
 #   3  as 1, each sprite turned 30 degrees and scaled 1.5 about its centre
 #   4  as 1, drawn additively
 #   5  1000 sprites as in 1
+#   6  as 1, the background with its sprites sliding sideways a pixel each frame (four pixels,
+#      then back), so that every row of every frame differs from the last
 
 SCREEN_W = 1024
 SCREEN_H = 768
@@ -16,6 +19,8 @@ SPRITE = "img\\scene_sprite.png"
 
 engine = None
 scene = []
+moving = False
+frames = 0
 
 
 class Holder:
@@ -40,7 +45,9 @@ def make(name, image, width, height, x, y, parent=None, additive=0):
 
 
 def build(number):
+    global moving
     free()
+    moving = number == 6
     root = make("background", BACKGROUND, SCREEN_W, SCREEN_H, 0, 0)
     # The background takes the clicks, so they reach the board and this module.
     root.allow_mouse = 1
@@ -88,11 +95,14 @@ def LoadLevel(name):
 
 
 def LevelUpdate(seconds):
-    pass
+    global frames
+    if moving:
+        frames += 1
+        scene[0].widget.x = -(frames % 4)
 
 
 def MouseDown(x, y, button, clicks):
-    if button == 1 and 0 <= x <= 5:
+    if button == 1 and 0 <= x <= 6:
         build(x)
 
 

@@ -1,9 +1,13 @@
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/WindowPresenter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace Sexy;
 
@@ -155,6 +159,111 @@ TEST(WindowPresenter, SoftwareRasterizersAreToldFromHardware)
                           {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(WindowPresenter::IsSoftwareRasterizer(c.name), c.software) << c.name;
+}
+
+} // namespace
+
+namespace {
+
+// Rows of the window surface that the last present sent, as (first, count) bands.
+std::vector<std::pair<int, int>> SentBands(const WindowPresenter& presenter)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (const SDL_Rect& band : presenter.SentBandsForTest())
+        bands.emplace_back(band.y, band.h);
+    return bands;
+}
+
+bool SurfaceHolds(const WindowPresenter& presenter, const MemoryImage& frame)
+{
+    const SDL_Surface* surface = SDL_GetWindowSurface(presenter.WindowForTest());
+    if (!surface || surface->w != frame.GetWidth() || surface->h != frame.GetHeight())
+        return false;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
+                        frame.GetBits() + y * frame.GetWidth(), size_t(frame.GetWidth()) * 4) != 0)
+            return false;
+    return true;
+}
+
+void PushWindowEvent(const WindowPresenter& presenter, Uint8 what)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(presenter.WindowForTest());
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+TEST(WindowPresenter, AtTheWindowsSizeOnlyChangedRowsAreSentUntilTheDisplayMayHaveLostTheFrame)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("SDL_RENDER_DRIVER");
+    // Rows of 2400 bytes: two whole stretches of comparison and a part of one.
+    constexpr int kW = 600, kH = 48;
+    const std::vector<std::pair<int, int>> whole = {{0, kH}};
+    const std::vector<std::pair<int, int>> none;
+    WindowPresenter presenter;
+    ASSERT_TRUE(presenter.Open(ScreenConfig(kW, kH, true)));
+    ASSERT_TRUE(presenter.PresentsToWindowSurface());
+    std::vector<InputEvent> events;
+    presenter.PollInput(events);
+
+    // Rows 40 on are zero, as a new surface starts.
+    MemoryImage a(kW, kH);
+    for (int i = 0; i < kW * kH; ++i)
+        a.GetBits()[i] = i < 40 * kW ? 0xFF000000u | uint32_t(i * 2654435761u >> 8) : 0;
+    presenter.Present(a);
+    EXPECT_EQ(SentBands(presenter), whole);
+    EXPECT_TRUE(SurfaceHolds(presenter, a));
+
+    // Rows 3 and 4 change, and row 20 in its last pixel only.
+    MemoryImage b(kW, kH);
+    std::memcpy(b.GetBits(), a.GetBits(), size_t(kW) * kH * 4);
+    for (int x = 0; x < kW; ++x)
+        b.GetBits()[3 * kW + x] = b.GetBits()[4 * kW + x] = 0xFF112233;
+    b.GetBits()[20 * kW + kW - 1] ^= 1;
+    presenter.Present(b);
+    EXPECT_EQ(SentBands(presenter), (std::vector<std::pair<int, int>>{{3, 2}, {20, 1}}));
+    EXPECT_TRUE(SurfaceHolds(presenter, b));
+
+    presenter.Present(b);
+    EXPECT_EQ(SentBands(presenter), none);
+    EXPECT_TRUE(SurfaceHolds(presenter, b));
+
+    // Window events that ask for the content again or may have cost the display its copy;
+    // the others leave the rows alone.
+    struct Case {
+        Uint8 event;
+        bool wholeAgain;
+    };
+    for (const Case& c : {Case{SDL_WINDOWEVENT_EXPOSED, true}, Case{SDL_WINDOWEVENT_SHOWN, true},
+                          Case{SDL_WINDOWEVENT_RESTORED, true}, Case{SDL_WINDOWEVENT_SIZE_CHANGED, true},
+                          Case{SDL_WINDOWEVENT_MAXIMIZED, true}, Case{SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                          Case{SDL_WINDOWEVENT_ENTER, false}}) {
+        SCOPED_TRACE(int(c.event));
+        PushWindowEvent(presenter, c.event);
+        presenter.PollInput(events);
+        presenter.Present(b);
+        EXPECT_EQ(SentBands(presenter), c.wholeAgain ? whole : none);
+    }
+
+    presenter.SetWindowed(true);
+    presenter.Present(b);
+    EXPECT_EQ(SentBands(presenter), whole);
+
+    // A resize replaces the surface; back at the frame's size the display has been shown
+    // nothing of the new one, not even the rows it happens to hold already, and whether or not
+    // the resize events were read.
+    SDL_SetWindowSize(presenter.WindowForTest(), kW + 16, kH + 12);
+    presenter.Present(a);
+    EXPECT_EQ(SentBands(presenter), none);
+    SDL_SetWindowSize(presenter.WindowForTest(), kW, kH);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    presenter.Present(a);
+    EXPECT_EQ(SentBands(presenter), whole);
+    EXPECT_TRUE(SurfaceHolds(presenter, a));
+    presenter.Close();
 }
 
 } // namespace
