@@ -22,9 +22,9 @@ public:
         setenv("PYTHONPATH", "/nonexistent/hostile/path", 1);
         setenv("PYTHONHOME", "/nonexistent/hostile/home", 1);
         // Debug files of the tests go to a scratch folder, never the user's own.
-        const std::string data = (std::filesystem::temp_directory_path() /
-                                  ("zk_script_tests_" + std::to_string(getpid()))).string();
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        mData = std::filesystem::temp_directory_path() /
+                ("zk_script_tests_" + std::to_string(getpid()));
+        setenv("XDG_DATA_HOME", mData.c_str(), 1);
         gHost = new ZKExtPythonManager(nullptr);
         gExtPythonManager = gHost;
         ASSERT_TRUE(gHost->Init());
@@ -33,15 +33,21 @@ public:
 
     void TearDown() override
     {
-        if (!gHost)
-            return;
-        gHost->Finalize();
-        delete gHost;
-        gHost = nullptr;
-        gExtPythonManager = nullptr;
+        if (gHost) {
+            gHost->Finalize();
+            delete gHost;
+            gHost = nullptr;
+            gExtPythonManager = nullptr;
+        }
+        // Each test process has its own folder; left behind, they pile up in the temporary folder.
+        std::error_code ignored;
+        std::filesystem::remove_all(mData, ignored);
     }
 
     static std::string Quote(const std::string& text) { return "r'" + text + "'"; }
+
+private:
+    std::filesystem::path mData;
 };
 
 const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptEnvironment);
