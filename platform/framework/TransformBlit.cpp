@@ -762,6 +762,7 @@ bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& 
     return source.pixels && source.width > 1 && source.height > 0 && source.width <= 16384 &&
            source.height <= 16384 && source.stride >= source.width &&
            int64_t(source.stride) * source.height < (int64_t(1) << 31) &&
+           int64_t(source.width) * source.height <= kMaxTurnedSourcePixels &&
            small(toSource.m[0][0]) && small(toSource.m[1][0]);
 }
 

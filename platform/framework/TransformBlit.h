@@ -60,8 +60,11 @@ struct TransformBlitParams {
 };
 
 // True when the compositor takes this draw: a source of at least two columns and
-// at most 16384 pixels a side whose every index fits 31 bits, and a transform
-// that moves the sample by at most 256 source pixels per destination pixel.
+// at most 16384 pixels a side and kMaxTurnedSourcePixels in all (each draw reads
+// a copy of it, eight bytes a pixel, kept by the thread for its next draw), and
+// a transform that moves the sample by at most 256 source pixels per
+// destination pixel. pixman draws the others.
+inline constexpr long long kMaxTurnedSourcePixels = 2048LL * 2048;
 bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& toSource);
 
 // Draws source into the part of box (destination pixels) that lies inside the

@@ -387,3 +387,15 @@ TEST(TransformBlit, GraphicsTurnedDrawsMatchPixman)
                   "");
     }
 }
+
+// The compositor keeps a copy of each source it turns: a source beyond its bound is left to
+// pixman (Graphics falls back when it is refused) rather than copied.
+TEST(TransformBlit, SourcesBeyondTheCopyBoundAreRefused)
+{
+    const FixedAffine turn = Inverse(Matrix3(0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1));
+    static const uint32_t pixel = 0xFFFFFFFFu;
+    EXPECT_TRUE(Sexy::TransformBlitAccepts(TransformBlitSource{&pixel, 2048, 2048, 2048}, turn));
+    EXPECT_FALSE(Sexy::TransformBlitAccepts(TransformBlitSource{&pixel, 2049, 2048, 2049}, turn));
+    EXPECT_TRUE(Sexy::TransformBlitAccepts(TransformBlitSource{&pixel, 16384, 2, 16384}, turn));
+    EXPECT_FALSE(Sexy::TransformBlitAccepts(TransformBlitSource{&pixel, 2, 16385, 2}, turn));
+}
