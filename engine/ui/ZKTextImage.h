@@ -25,7 +25,9 @@ public:
 
     // Makes the image the widget's size (its exact size truncated; a new size gives a new,
     // invalid image). When the image is invalid it is cleared, counted as valid and true is
-    // returned: the caller draws the text into it now. A widget without area has no image.
+    // returned: the caller draws the text into it now. A widget without area has no image, nor
+    // has one larger than the largest picture the engine loads (said once, until its size is
+    // drawable again).
     bool Prepare(double width, double height);
     Sexy::MemoryImage* GetImage() const { return mImage.get(); }
 
@@ -35,4 +37,5 @@ public:
 private:
     std::unique_ptr<Sexy::MemoryImage> mImage;
     bool mValid = false;
+    bool mRefused = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/effects/ZKWidgetMotionFunctions.h"
 #include "engine/ui/ZKDialog.h"
 #include "engine/ui/ZKText.h"
+#include "platform/support/DebugOutputCapture.h"
 
 #include <memory>
 
@@ -33,6 +34,23 @@ protected:
         return boxes;
     }
 };
+
+// A text widget sized from a file at 200000 x 200000 would need a 160 GB picture of its text.
+TEST_F(ZKTextTest, ATextLargerThanAnyImageIsNotDrawnAndSaysSoOnce)
+{
+    DebugOutputCapture capture;
+    auto text = Label(u"ab", 200000, 200000);
+    text->Update();
+    DrawAlone(*text);
+    DrawAlone(*text);
+    const std::string said = capture.Text();
+    EXPECT_NE(said.find("a text of 200000 x 200000 pixels is beyond the largest image"), std::string::npos) << said;
+    EXPECT_EQ(said.find("is beyond", said.find("is beyond") + 1), std::string::npos) << said;
+
+    text->Resize(0, 0, 200, 100);
+    text->Update();
+    EXPECT_EQ(BoxesOnFirstLine(*text), 2);
+}
 
 TEST_F(ZKTextTest, PlaceholdersShowTheKeyValues)
 {
