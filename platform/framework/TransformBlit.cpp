@@ -728,10 +728,10 @@ void PlaceRows(const TransformBlitTarget& dest, const Rect& box, const Transform
         if (x < width) {
             // The ragged end through a whole vector; the lanes past it are not written back.
             const size_t rest = width - x;
-            std::memcpy(tailIn, in + x, rest * sizeof(uint32_t));
-            std::memcpy(tailOut, out + x, rest * sizeof(uint32_t));
+            CopyFirst(tailIn, in + x, rest);
+            CopyFirst(tailOut, out + x, rest);
             blender.template Composite<kColourize, kAdditive>(tailOut, hn::Load(du, tailIn));
-            std::memcpy(out + x, tailOut, rest * sizeof(uint32_t));
+            CopyFirst(out + x, tailOut, rest);
         }
     }
 }
