@@ -81,6 +81,45 @@ bool DisplayNeedsWholeFrame(const SDL_Event& event)
     }
 }
 
+// Copies into `to` (where the frame's first pixel goes; rows `pitch` bytes apart) the rows of the
+// frame that differ from what it holds there, or all of them when `whole`, and lists them as
+// bands of the window at `shown`. `beforeWrite` runs once before the first byte is written; when
+// it fails nothing is written and the bands are left empty.
+template <typename BeforeWrite>
+void CopyChangedRows(const MemoryImage& screen, uint8_t* to, size_t pitch, const Rect& shown, bool whole,
+                     std::vector<SDL_Rect>& bands, BeforeWrite&& beforeWrite)
+{
+    const auto* frame = reinterpret_cast<const uint8_t*>(screen.GetBits());
+    const int height = screen.GetHeight();
+    const size_t rowBytes = size_t(screen.GetWidth()) * 4;
+    bool writable = false;
+    bands.clear();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = to + size_t(y) * pitch;
+        const uint8_t* source = frame + size_t(y) * screen.GetStride();
+        // Compared a stretch at a time and copied from the first that differs, so that a row
+        // that changes only at its end costs no more than a copy.
+        size_t from = 0;
+        while (!whole && from < rowBytes &&
+               std::memcmp(row + from, source + from, std::min(kCompareBytes, rowBytes - from)) == 0)
+            from += kCompareBytes;
+        if (from >= rowBytes)
+            continue;
+        if (!writable) {
+            if (!beforeWrite()) {
+                bands.clear();
+                return;
+            }
+            writable = true;
+        }
+        std::memcpy(row + from, source + from, rowBytes - from);
+        if (!bands.empty() && bands.back().y + bands.back().h == shown.mY + y)
+            ++bands.back().h;
+        else
+            bands.push_back({shown.mX, shown.mY + y, screen.GetWidth(), 1});
+    }
+}
+
 int64_t RefreshIntervalUs(SDL_Window* window)
 {
     SDL_DisplayMode mode;
@@ -166,6 +205,7 @@ bool WindowPresenter::Open(const PresenterConfig& config)
         Close();
         return false;
     }
+    mSharedImageUsable = mRenderer == nullptr;
     SDL_StartTextInput();
     return true;
 }
@@ -219,6 +259,8 @@ void WindowPresenter::DestroyRenderer()
 
 void WindowPresenter::Close()
 {
+    // Our image and connection go while SDL's window is still there.
+    mSharedImage.Close();
     DestroyRenderer();
     if (mWindow)
         SDL_DestroyWindow(mWindow);
@@ -244,6 +286,8 @@ bool WindowPresenter::SetWindowed(bool windowed)
     if (!mWindow)
         return windowed;
     mWholeFrameDue = true;
+    // Made again for the window in its new mode by the next frame.
+    mSharedImage.Close();
     if (SDL_SetWindowFullscreen(mWindow, FullscreenFlag(windowed)) != 0) {
         ReportSdlError("The screen mode could not be changed");
         return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
@@ -308,6 +352,8 @@ void WindowPresenter::Present(const MemoryImage& screen)
 
 void WindowPresenter::PresentToSurface(const MemoryImage& screen)
 {
+    if (PresentToSharedImage(screen))
+        return;
     // Asked for every frame: a resize or a change of mode replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
     if (!surface)
@@ -376,27 +422,8 @@ void WindowPresenter::PresentChangedRows(const MemoryImage& screen, SDL_Surface&
         FillBars(surface, shown);
     if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0)
         return;
-    const auto* frame = reinterpret_cast<const uint8_t*>(screen.GetBits());
     auto* to = static_cast<uint8_t*>(surface.pixels) + shown.mY * surface.pitch + shown.mX * 4;
-    const size_t rowBytes = size_t(mWidth) * 4;
-    mBands.clear();
-    for (int y = 0; y < mHeight; ++y) {
-        uint8_t* row = to + size_t(y) * surface.pitch;
-        const uint8_t* source = frame + size_t(y) * screen.GetStride();
-        // Compared a stretch at a time and copied from the first that differs, so that a row
-        // that changes only at its end costs no more than a copy.
-        size_t from = 0;
-        while (!whole && from < rowBytes &&
-               std::memcmp(row + from, source + from, std::min(kCompareBytes, rowBytes - from)) == 0)
-            from += kCompareBytes;
-        if (from >= rowBytes)
-            continue;
-        std::memcpy(row + from, source + from, rowBytes - from);
-        if (!mBands.empty() && mBands.back().y + mBands.back().h == shown.mY + y)
-            ++mBands.back().h;
-        else
-            mBands.push_back({shown.mX, shown.mY + y, mWidth, 1});
-    }
+    CopyChangedRows(screen, to, size_t(surface.pitch), shown, whole, mBands, [] { return true; });
     if (SDL_MUSTLOCK(&surface))
         SDL_UnlockSurface(&surface);
     surface.userdata = this;
@@ -405,6 +432,61 @@ void WindowPresenter::PresentChangedRows(const MemoryImage& screen, SDL_Surface&
         SDL_UpdateWindowSurface(mWindow);
     else if (!mBands.empty())
         SDL_UpdateWindowSurfaceRects(mWindow, mBands.data(), int(mBands.size()));
+}
+
+bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
+{
+    if (!mSharedImageUsable)
+        return false;
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(mWindow, &windowW, &windowH);
+    if (windowW != mWidth || windowH != mHeight) {
+        LeaveSharedImage();
+        return false;
+    }
+    if (!mSharedImage.IsOpen()) {
+        std::string why;
+        if (!mSharedImage.Open(mWindow, mWidth, mHeight, why)) {
+            mSharedImageUsable = false;
+            mWholeFrameDue = true;
+            if (!why.empty())
+                zk::os::DebugOutput("Frames go through SDL's window surface: " + why + "\n");
+            return false;
+        }
+        mWholeFrameDue = true;
+    }
+    // The image holds the last frame sent. Its rows are compared while the server may still be
+    // reading them; only the first write waits for the server.
+    const Rect shown(0, 0, mWidth, mHeight);
+    bool read = true;
+    CopyChangedRows(screen, mSharedImage.Pixels(), mSharedImage.Pitch(), shown, mWholeFrameDue, mBands,
+                    [&] { return read = mSharedImage.WaitUntilRead(); });
+    if (!read) {
+        GiveUpSharedImage("the display did not take the frames in time");
+        return false;
+    }
+    mShownRect = shown;
+    mWholeFrameDue = false;
+    mSharedImage.Send(mBands);
+    return true;
+}
+
+void WindowPresenter::LeaveSharedImage()
+{
+    // SDL's surface draws next, on SDL's connection: what ours sent must reach the window first,
+    // and the window no longer shows what the image holds.
+    if (mSharedImage.IsOpen() && !mSharedImage.WaitUntilRead())
+        GiveUpSharedImage("the display did not take the frames in time");
+    mWholeFrameDue = true;
+}
+
+void WindowPresenter::GiveUpSharedImage(const std::string& why)
+{
+    zk::os::DebugOutput("Frames go through SDL's window surface: " + why + "\n");
+    mSharedImage.Close();
+    mSharedImageUsable = false;
+    mWholeFrameDue = true;
+    mBands.clear();
 }
 
 void WindowPresenter::FillBars(SDL_Surface& surface, const Rect& shown)

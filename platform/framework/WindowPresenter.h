@@ -3,6 +3,7 @@
 #include "platform/framework/Presenter.h"
 #include "platform/framework/Rect.h"
 #include "platform/framework/SdlInputTranslator.h"
+#include "platform/framework/XShmWindowImage.h"
 
 #include <chrono>
 #include <string>
@@ -30,7 +31,9 @@ namespace Sexy {
 // At the window's own size the surface keeps the last frame shown, so only the rows that differ
 // from it are copied and sent to the display; a frame that changed nothing sends nothing. The
 // whole frame goes again whenever the display may have lost what it showed: a new surface, a
-// change of mode, and the window events that ask for the content.
+// change of mode, and the window events that ask for the content. On a local X11 display the
+// surface at the window's own size is an image shared with the server (XShmWindowImage), whose
+// rows go out without waiting for the server to draw them, where SDL's surface waits every frame.
 class WindowPresenter : public Presenter {
 public:
     WindowPresenter();
@@ -63,9 +66,11 @@ public:
     // OpenGL renderer names of the software rasterizers (llvmpipe, softpipe, swrast and the like).
     static bool IsSoftwareRasterizer(const std::string& glRenderer);
 
-    // For tests: the window, and the bands of the window surface the last present sent.
+    // For tests: the window, the bands of the window surface the last present sent, and whether
+    // that surface is the image shared with the X server.
     SDL_Window* WindowForTest() const { return mWindow; }
     const std::vector<SDL_Rect>& SentBandsForTest() const { return mBands; }
+    bool SharesImageWithDisplayForTest() const { return mSharedImage.IsOpen(); }
 
 private:
     bool CreateRenderer(const PresenterConfig& config);
@@ -73,6 +78,9 @@ private:
     void DestroyRenderer();
     void PresentToSurface(const MemoryImage& screen);
     void PresentChangedRows(const MemoryImage& screen, SDL_Surface& surface, const Rect& shown);
+    bool PresentToSharedImage(const MemoryImage& screen);
+    void LeaveSharedImage();
+    void GiveUpSharedImage(const std::string& why);
     static void FillBars(SDL_Surface& surface, const Rect& shown);
     void MapMouse(InputEvent& event) const;
 
@@ -89,6 +97,10 @@ private:
     bool mWholeFrameDue = true;
     // Bands of rows sent by the last present, kept to reuse their storage.
     std::vector<SDL_Rect> mBands;
+    // At the window's own size on X11, the surface frames go to; given up for the window's life
+    // once it cannot be had.
+    XShmWindowImage mSharedImage;
+    bool mSharedImageUsable = false;
     SdlInputTranslator mTranslator;
     std::chrono::steady_clock::time_point mEpoch;
 };
