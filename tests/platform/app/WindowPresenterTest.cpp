@@ -1,5 +1,6 @@
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/WindowPresenter.h"
+#include "platform/support/PresenterFrames.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -165,15 +166,6 @@ TEST(WindowPresenter, SoftwareRasterizersAreToldFromHardware)
 
 namespace {
 
-// Rows of the window surface that the last present sent, as (first, count) bands.
-std::vector<std::pair<int, int>> SentBands(const WindowPresenter& presenter)
-{
-    std::vector<std::pair<int, int>> bands;
-    for (const SDL_Rect& band : presenter.SentBandsForTest())
-        bands.emplace_back(band.y, band.h);
-    return bands;
-}
-
 bool SurfaceHolds(const WindowPresenter& presenter, const MemoryImage& frame)
 {
     const SDL_Surface* surface = SDL_GetWindowSurface(presenter.WindowForTest());
@@ -219,10 +211,7 @@ TEST(WindowPresenter, AtTheWindowsSizeOnlyChangedRowsAreSentUntilTheDisplayMayHa
 
     // Rows 3 and 4 change, and row 20 in its last pixel only.
     MemoryImage b(kW, kH);
-    std::memcpy(b.GetBits(), a.GetBits(), size_t(kW) * kH * 4);
-    for (int x = 0; x < kW; ++x)
-        b.GetBits()[3 * kW + x] = b.GetBits()[4 * kW + x] = 0xFF112233;
-    b.GetBits()[20 * kW + kW - 1] ^= 1;
+    ChangeSomeRows(a, b);
     presenter.Present(b);
     EXPECT_EQ(SentBands(presenter), (std::vector<std::pair<int, int>>{{3, 2}, {20, 1}}));
     EXPECT_TRUE(SurfaceHolds(presenter, b));

@@ -2,6 +2,7 @@
 // read back on a connection of the test's own.
 #include "platform/framework/MemoryImage.h"
 #include "platform/framework/WindowPresenter.h"
+#include "platform/support/PresenterFrames.h"
 #include "platform/support/DebugOutputCapture.h"
 
 #include <gtest/gtest.h>
@@ -153,14 +154,6 @@ PresenterConfig WindowConfig(int width, int height)
     return config;
 }
 
-std::vector<std::pair<int, int>> SentBands(const WindowPresenter& presenter)
-{
-    std::vector<std::pair<int, int>> bands;
-    for (const SDL_Rect& band : presenter.SentBandsForTest())
-        bands.emplace_back(band.y, band.h);
-    return bands;
-}
-
 // Opaque pixels that differ from row to row and frame to frame.
 void Paint(MemoryImage& frame, uint32_t seed)
 {
@@ -191,10 +184,7 @@ void ShowFramesOfEveryKind(const PrivateDisplay& display, bool sharedImage)
 
     // Rows 3 and 4 change, and row 20 in its last pixel only.
     MemoryImage b(kW, kH);
-    std::memcpy(b.GetBits(), a.GetBits(), size_t(kW) * kH * 4);
-    for (int x = 0; x < kW; ++x)
-        b.GetBits()[3 * kW + x] = b.GetBits()[4 * kW + x] = 0xFF112233;
-    b.GetBits()[20 * kW + kW - 1] ^= 0x010101;
+    ChangeSomeRows(a, b);
     presenter.PollInput(events);
     presenter.Present(b);
     EXPECT_EQ(SentBands(presenter), (std::vector<std::pair<int, int>>{{3, 2}, {20, 1}}));
