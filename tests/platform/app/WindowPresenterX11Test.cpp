@@ -70,6 +70,9 @@ public:
         setenv("DISPLAY", mName.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         unsetenv("SDL_RENDER_DRIVER");
+        // SDL's X11 driver looks for a session bus; without an address D-Bus would start one for
+        // the display (and keep what it allocated for that to the end).
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
     }
     ~PrivateDisplay()
     {
