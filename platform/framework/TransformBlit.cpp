@@ -86,10 +86,11 @@ public:
     {
         mQuotient -= mRowQuotient;
         mRemainder -= mRowRemainder;
-        if (mRemainder < 0) {
-            mRemainder += mStep;
-            --mQuotient;
-        }
+        // Whether the remainder went below zero changes from row to row without a pattern:
+        // the borrow is taken without a branch.
+        const int64_t borrow = mRemainder >> 63;
+        mRemainder += borrow & mStep;
+        mQuotient += borrow;
     }
 
 private:
@@ -242,12 +243,16 @@ struct Kernel {
 
     static uint32_t PixelOfLane(size_t lane, size_t) { return static_cast<uint32_t>(lane); }
 
-    template <bool kColourize, bool kAdditive, bool kRagged>
+    template <bool kColourize, bool kAdditive>
     void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
         *out = transform_blit::BlendPixel<kColourize, kAdditive>(source, colour, *out,
                                                                  hn::GetLane(fx), hn::GetLane(fy));
     }
+
+    // A vector of one lane has no ragged end.
+    template <bool kColourize, bool kAdditive>
+    void BlendIntoFirst(uint32_t*, VU, VU, size_t) const {}
 };
 #else
 using DI = hn::RebindToSigned<DU>;
@@ -310,6 +315,27 @@ struct Blender {
     HWY_INLINE void Composite(uint32_t* out, VU s) const
     {
         const DU du;
+        Blend<kColourize, kAdditive>(
+            s, [&] { return hn::LoadU(du, out); }, [&](VU v) { hn::StoreU(v, du, out); });
+    }
+
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
+    // The same for the pixels of the lanes in first; the others are neither read nor written.
+    template <bool kColourize, bool kAdditive>
+    HWY_INLINE void Composite(uint32_t* out, VU s, hn::Mask<DU> first) const
+    {
+        const DU du;
+        Blend<kColourize, kAdditive>(
+            s, [&] { return hn::MaskedLoad(first, du, out); },
+            [&](VU v) { hn::BlendedStore(v, first, du, out); });
+    }
+#endif
+
+    // Blends s into the destination pixels that load reads and store writes.
+    template <bool kColourize, bool kAdditive, class Load, class Store>
+    HWY_INLINE void Blend(VU s, Load load, Store store) const
+    {
+        const DU du;
         const D8 d8;
         if (hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
             return;
@@ -320,16 +346,16 @@ struct Blender {
         if (!kAdditive) {
             const VU alpha = hn::ShiftRight<24>(s);
             if (hn::AllTrue(du, hn::Eq(alpha, hn::Set(du, 255u)))) {
-                hn::StoreU(s, du, out);
+                store(s);
                 return;
             }
             coverageRB = hn::Or(alpha, hn::ShiftLeft<16>(alpha));
             coverageAG = coverageRB;
         }
-        VU d = hn::LoadU(du, out);
+        VU d = load();
         if (!kAdditive)
             d = Fade(d, coverageRB, coverageAG);
-        hn::StoreU(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(d8, s), hn::BitCast(d8, d))), du, out);
+        store(hn::BitCast(du, hn::SaturatedAdd(hn::BitCast(d8, s), hn::BitCast(d8, d))));
     }
 };
 
@@ -346,7 +372,7 @@ constexpr bool kPackByBlock = true;
 #else
 constexpr bool kPackByBlock = false;
 #endif
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
 constexpr bool kLoadPairs = true;
 #else
 constexpr bool kLoadPairs = false;
@@ -356,8 +382,14 @@ constexpr bool kLoadPairs = false;
 struct Kernel : Blender {
     const uint64_t* pairs; // the first entry of the border
     VI stride, lastIndex;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    // For each 16-bit half of the lower and the upper column vectors, the low half of the
+    // lane whose taps it holds.
+    V16 lowerWords, upperWords;
+#else
     // Each pixel's lane twice over, for the lower and the upper column vectors' entries.
     decltype(hn::SetTableIndices(DU(), static_cast<const uint32_t*>(nullptr))) lowerTwice, upperTwice;
+#endif
 
     explicit Kernel(const transform_blit::PairFrame& frame, uint32_t colour) : Blender(colour)
     {
@@ -367,6 +399,17 @@ struct Kernel : Blender {
         stride = hn::Set(di, frame.stride);
         lastIndex = hn::Set(di, frame.stride * frame.rows - 2);
         const size_t lanes = hn::Lanes(du);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        const D16 d16;
+        HWY_ALIGN uint16_t lower[HWY_MAX_BYTES / sizeof(uint16_t)];
+        HWY_ALIGN uint16_t upper[HWY_MAX_BYTES / sizeof(uint16_t)];
+        for (size_t i = 0; i < 2 * lanes; ++i) {
+            lower[i] = static_cast<uint16_t>(2 * LaneOfEntry(i / 4, false, lanes));
+            upper[i] = static_cast<uint16_t>(2 * LaneOfEntry(i / 4, true, lanes));
+        }
+        lowerWords = hn::Load(d16, lower);
+        upperWords = hn::Load(d16, upper);
+#else
         HWY_ALIGN uint32_t lower[HWY_MAX_BYTES / sizeof(uint32_t)];
         HWY_ALIGN uint32_t upper[HWY_MAX_BYTES / sizeof(uint32_t)];
         for (size_t i = 0; i < lanes; ++i) {
@@ -375,15 +418,17 @@ struct Kernel : Blender {
         }
         lowerTwice = hn::SetTableIndices(du, lower);
         upperTwice = hn::SetTableIndices(du, upper);
+#endif
     }
 
-    // Which lane's taps entry j of the lower or upper column vectors holds: on AVX-512 the
-    // reads of four lanes go into the four blocks of a vector, and two such vectors are
-    // taken apart into left and right columns block by block.
+    // Which lane's taps entry j of the lower or upper column vectors holds. Where each lane's
+    // taps are read as one 128-bit entry pair, the reads of a quarter of the lanes go into
+    // the blocks of a vector, and two such vectors are taken apart into left and right columns
+    // block by block.
     static uint32_t LaneOfEntry(size_t j, bool upper, size_t lanes)
     {
         if (kLoadPairs)
-            return static_cast<uint32_t>((upper ? 8 : 0) + (j % 2 ? 4 : 0) + j / 2);
+            return static_cast<uint32_t>((upper ? lanes / 2 : 0) + (j % 2) * (lanes / 4) + j / 2);
         return static_cast<uint32_t>((upper ? lanes / 2 : 0) + j);
     }
 
@@ -392,8 +437,10 @@ struct Kernel : Blender {
     // order.
     static uint32_t PixelOfLane(size_t lane, size_t lanes)
     {
-        if (kLoadPairs)
-            return static_cast<uint32_t>(4 * (lane % 4) + lane / 4);
+        if (kLoadPairs) {
+            const size_t blocks = lanes / 4, inHalf = lane % (lanes / 2);
+            return static_cast<uint32_t>(4 * (inHalf % blocks) + 2 * (lane / (lanes / 2)) + inHalf / blocks);
+        }
         if (!kPackByBlock)
             return static_cast<uint32_t>(lane);
         const size_t half = lane / (lanes / 2), inHalf = lane % (lanes / 2);
@@ -415,7 +462,6 @@ struct Kernel : Blender {
         const DI di;
         const D8 d8;
         const DI8 di8;
-        const DI16 di16;
         const VI sx = hn::BitCast(di, fx);
         const VI sy = hn::BitCast(di, fy);
         VI index = hn::Add(hn::Mul(hn::ShiftRight<16>(sy), stride), hn::ShiftRight<16>(sx));
@@ -434,67 +480,94 @@ struct Kernel : Blender {
         // channel offset by -128, which takes 16384 off the sum and keeps it in 16 bits;
         // then across on the columns' top 8 bits: the one truncation more keeps every
         // channel within one step of pixman's single one.
-        const VU mask7 = hn::Set(du, 127u);
-        const VU wy = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sy)), mask7);
-        const VU wx = hn::And(hn::ShiftRight<9>(hn::BitCast(du, sx)), mask7);
-        // Bytes 128 - wy, wy twice over; 16-bit halves wx twice over.
-        const VU down = hn::Add(hn::Mul(wy, hn::Set(du, 0x00FF00FFu)), hn::Set(du, 0x00800080u));
-        const VU across = hn::Mul(wx, hn::Set(du, 0x00010001u));
+        VU downLow, downHigh;
+        VI16 acrossLow, acrossHigh;
+        Weights(fx, fy, downLow, downHigh, acrossLow, acrossHigh);
         const auto columnsLow = [&](V64 column, VU weights) {
             return hn::ShiftRight<7>(MulAddPairs(weights, column));
         };
-        const VU downLow = hn::TableLookupLanes(down, lowerTwice);
-        const VU downHigh = hn::TableLookupLanes(down, upperTwice);
-        const VI16 low = Across(columnsLow(leftLow, downLow), columnsLow(rightLow, downLow),
-                                hn::BitCast(di16, hn::TableLookupLanes(across, lowerTwice)));
-        const VI16 high = Across(columnsLow(leftHigh, downHigh), columnsLow(rightHigh, downHigh),
-                                 hn::BitCast(di16, hn::TableLookupLanes(across, upperTwice)));
+        const VI16 low = Across(columnsLow(leftLow, downLow), columnsLow(rightLow, downLow), acrossLow);
+        const VI16 high = Across(columnsLow(leftHigh, downHigh), columnsLow(rightHigh, downHigh), acrossHigh);
         return hn::BitCast(du, hn::Xor(PackSigned(low, high), hn::Set(d8, uint8_t{0x80})));
+    }
+
+    // Each lane's weights, where the column vectors hold its taps: down, the bytes 128 - wy
+    // and wy for each channel's pair of taps; across, wx * 256 for each channel.
+    HWY_INLINE void Weights(VU fx, VU fy, VU& downLow, VU& downHigh, VI16& acrossLow, VI16& acrossHigh) const
+    {
+        const DU du;
+        const D16 d16;
+        const DI16 di16;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        // Computed in the low 16-bit half of each lane, the fraction's (the high half's result
+        // is never picked), and spread over the lane's four channels by a 16-bit permute.
+        const V16 wy = hn::ShiftRight<9>(hn::BitCast(d16, fy));
+        const V16 down = hn::Add(hn::Mul(wy, hn::Set(d16, uint16_t{255})), hn::Set(d16, uint16_t{128}));
+        const V16 across = hn::ShiftLeft<8>(hn::ShiftRight<9>(hn::BitCast(d16, fx)));
+        const auto spread = [](V16 v, V16 table) { return V16{_mm512_permutexvar_epi16(table.raw, v.raw)}; };
+        downLow = hn::BitCast(du, spread(down, lowerWords));
+        downHigh = hn::BitCast(du, spread(down, upperWords));
+        acrossLow = hn::BitCast(di16, spread(across, lowerWords));
+        acrossHigh = hn::BitCast(di16, spread(across, upperWords));
+#else
+        (void)d16;
+        const VU mask7 = hn::Set(du, 127u);
+        const VU wy = hn::And(hn::ShiftRight<9>(fy), mask7);
+        const VU wx = hn::And(hn::ShiftRight<9>(fx), mask7);
+        // Bytes 128 - wy, wy twice over; 16-bit halves wx * 256 twice over.
+        const VU down = hn::Add(hn::Mul(wy, hn::Set(du, 0x00FF00FFu)), hn::Set(du, 0x00800080u));
+        const VU across = hn::Mul(wx, hn::Set(du, 0x01000100u));
+        downLow = hn::TableLookupLanes(down, lowerTwice);
+        downHigh = hn::TableLookupLanes(down, upperTwice);
+        acrossLow = hn::BitCast(di16, hn::TableLookupLanes(across, lowerTwice));
+        acrossHigh = hn::BitCast(di16, hn::TableLookupLanes(across, upperTwice));
+#endif
     }
 
     // The entry at each index and its right neighbour: the left and the right column of a
     // lane's taps, in the two halves of the lanes as LaneOfEntry orders them.
     HWY_INLINE void Columns(VI index, V64& leftLow, V64& rightLow, V64& leftHigh, V64& rightHigh) const
     {
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-        // Each lane's two entries side by side, read as one: sixteen reads cost less than
-        // four gathers of eight.
-        HWY_ALIGN uint32_t at[16];
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
+        // Each lane's two entries side by side, read as one: these reads cost less than
+        // gathers of the entries.
+        HWY_ALIGN uint32_t at[HWY_MAX_BYTES / sizeof(uint32_t)];
         hn::Store(hn::BitCast(DU(), index), DU(), at);
         const auto pair = [&](int i) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
         };
-        const auto four = [&](int j) {
+#if HWY_TARGET == HWY_AVX2
+        const auto quarter = [&](int j) {
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(2 * j)), pair(2 * j + 1), 1);
+        };
+        const __m256i v0 = quarter(0), v1 = quarter(1), v2 = quarter(2), v3 = quarter(3);
+        leftLow = V64{_mm256_unpacklo_epi64(v0, v1)};
+        rightLow = V64{_mm256_unpackhi_epi64(v0, v1)};
+        leftHigh = V64{_mm256_unpacklo_epi64(v2, v3)};
+        rightHigh = V64{_mm256_unpackhi_epi64(v2, v3)};
+#else
+        const auto quarter = [&](int j) {
             __m512i v = _mm512_castsi128_si512(pair(4 * j));
             v = _mm512_inserti32x4(v, pair(4 * j + 1), 1);
             v = _mm512_inserti32x4(v, pair(4 * j + 2), 2);
             return _mm512_inserti32x4(v, pair(4 * j + 3), 3);
         };
-        const __m512i v0 = four(0), v1 = four(1), v2 = four(2), v3 = four(3);
+        const __m512i v0 = quarter(0), v1 = quarter(1), v2 = quarter(2), v3 = quarter(3);
         leftLow = V64{_mm512_unpacklo_epi64(v0, v1)};
         rightLow = V64{_mm512_unpackhi_epi64(v0, v1)};
         leftHigh = V64{_mm512_unpacklo_epi64(v2, v3)};
         rightHigh = V64{_mm512_unpackhi_epi64(v2, v3)};
+#endif
 #else
         const hn::Half<DI> dh;
-        const auto lower = hn::LowerHalf(dh, index);
-        const auto upper = hn::UpperHalf(dh, index);
-#if HWY_TARGET == HWY_AVX2
-        const auto* base = reinterpret_cast<const long long*>(pairs);
-        leftLow = V64{_mm256_i32gather_epi64(base, lower.raw, 8)};
-        rightLow = V64{_mm256_i32gather_epi64(base + 1, lower.raw, 8)};
-        leftHigh = V64{_mm256_i32gather_epi64(base, upper.raw, 8)};
-        rightHigh = V64{_mm256_i32gather_epi64(base + 1, upper.raw, 8)};
-#else
         const D64 d64;
         const hn::RebindToSigned<D64> di64;
-        const auto lowerIndex = hn::PromoteTo(di64, lower);
-        const auto upperIndex = hn::PromoteTo(di64, upper);
+        const auto lowerIndex = hn::PromoteTo(di64, hn::LowerHalf(dh, index));
+        const auto upperIndex = hn::PromoteTo(di64, hn::UpperHalf(dh, index));
         leftLow = hn::GatherIndex(d64, pairs, lowerIndex);
         rightLow = hn::GatherIndex(d64, pairs + 1, lowerIndex);
         leftHigh = hn::GatherIndex(d64, pairs, upperIndex);
         rightHigh = hn::GatherIndex(d64, pairs + 1, upperIndex);
-#endif
 #endif
     }
 
@@ -520,11 +593,12 @@ struct Kernel : Blender {
 #endif
     }
 
-    // left * (128 - w) + right * w, over 128, on channels offset by -128 (so the sum by
-    // -16384): as left * 128 + (right - left) * w it stays in 16 bits.
-    HWY_INLINE VI16 Across(VI16 left, VI16 right, VI16 w) const
+    // (left * (128 - w) + right * w) / 128 rounded down, on channels offset by -128, given
+    // w * 256: left + (right - left) * w / 128, the product's high half of 2 (right - left)
+    // and w * 256, stays in 16 bits.
+    HWY_INLINE VI16 Across(VI16 left, VI16 right, VI16 w256) const
     {
-        return hn::ShiftRight<7>(hn::Add(hn::ShiftLeft<7>(left), hn::Mul(hn::Sub(right, left), w)));
+        return hn::Add(left, hn::MulHigh(hn::ShiftLeft<1>(hn::Sub(right, left)), w256));
     }
 
     // Two vectors of 16-bit channels, each within a signed byte, as one of bytes: the lower
@@ -544,26 +618,53 @@ struct Kernel : Blender {
     }
 
     // Blends the samples at (fx, fy) into the pixels at out.
-    template <bool kColourize, bool kAdditive, bool kRagged>
+    template <bool kColourize, bool kAdditive>
     HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy) const
     {
-        this->template Composite<kColourize, kAdditive>(out, Sample<kRagged>(fx, fy));
+        this->template Composite<kColourize, kAdditive>(out, Sample<false>(fx, fy));
     }
+
+    // The same into the first count pixels at out, fewer than a vector's worth.
+    template <bool kColourize, bool kAdditive>
+    HWY_INLINE void BlendIntoFirst(uint32_t* out, VU fx, VU fy, size_t count) const;
 };
 #endif
 
-// Copies the first count pixels of a vector's worth.
-HWY_INLINE void CopyFirst(uint32_t* to, const uint32_t* from, size_t count)
+// A row's ragged end, count pixels fewer than a vector's worth: where the processor masks
+// loads and stores the pixels after them are neither read nor written; elsewhere they go
+// through a vector of our own.
+HWY_INLINE VU LoadFirst(const uint32_t* from, size_t count)
 {
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
-    // Masked lanes are neither read nor written.
     const DU du;
-    const auto first = hn::FirstN(du, count);
-    hn::BlendedStore(hn::MaskedLoad(first, du, from), first, du, to);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
+    return hn::MaskedLoad(hn::FirstN(du, count), du, from);
 #else
-    std::memcpy(to, from, count * sizeof(uint32_t));
+    HWY_ALIGN uint32_t pixels[HWY_MAX_BYTES / sizeof(uint32_t)] = {};
+    std::memcpy(pixels, from, count * sizeof(uint32_t));
+    return hn::Load(du, pixels);
 #endif
 }
+
+template <bool kColourize, bool kAdditive>
+HWY_INLINE void CompositeFirst(const Blender& blender, uint32_t* out, VU s, size_t count)
+{
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
+    blender.template Composite<kColourize, kAdditive>(out, s, hn::FirstN(DU(), count));
+#else
+    HWY_ALIGN uint32_t pixels[HWY_MAX_BYTES / sizeof(uint32_t)];
+    std::memcpy(pixels, out, count * sizeof(uint32_t));
+    blender.template Composite<kColourize, kAdditive>(pixels, s);
+    std::memcpy(out, pixels, count * sizeof(uint32_t));
+#endif
+}
+
+#if HWY_TARGET != HWY_SCALAR
+template <bool kColourize, bool kAdditive>
+HWY_INLINE void Kernel::BlendIntoFirst(uint32_t* out, VU fx, VU fy, size_t count) const
+{
+    CompositeFirst<kColourize, kAdditive>(*this, out, Sample<true>(fx, fy), count);
+}
+#endif
 
 template <bool kColourize, bool kAdditive>
 void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& drawn, int width,
@@ -591,7 +692,6 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     // A sample reads the source when one of its taps lies inside it.
     SpanWalk reachX(startX, m[0][1], m[0][0], -32768, int64_t(width) * 65536 + 32767);
     SpanWalk reachY(startY, m[1][1], m[1][0], -32768, int64_t(height) * 65536 + 32767);
-    HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
     constexpr int kRowsAhead = 4;
     constexpr int kPixelsPerLine = 16;
 
@@ -618,17 +718,13 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
         }
         size_t remaining = static_cast<size_t>(last - first);
         for (; remaining >= lanes; remaining -= lanes, out += lanes) {
-            kernel.template BlendInto<kColourize, kAdditive, false>(out, fx, fy);
+            kernel.template BlendInto<kColourize, kAdditive>(out, fx, fy);
             fx = hn::Add(fx, vectorStepX);
             fy = hn::Add(fy, vectorStepY);
         }
-        if (remaining) {
-            // The row's end: its lanes past the end are blended into the spare pixels of a
-            // vector of our own, and only the row's own go back.
-            CopyFirst(tail, out, remaining);
-            kernel.template BlendInto<kColourize, kAdditive, true>(tail, fx, fy);
-            CopyFirst(out, tail, remaining);
-        }
+        // The row's ragged end.
+        if (remaining)
+            kernel.template BlendIntoFirst<kColourize, kAdditive>(out, fx, fy, remaining);
     }
 }
 
@@ -717,22 +813,14 @@ void PlaceRows(const TransformBlitTarget& dest, const Rect& box, const Transform
     const Blender blender(colour);
     const size_t lanes = hn::Lanes(du);
     const size_t width = static_cast<size_t>(box.mWidth);
-    HWY_ALIGN uint32_t tailIn[HWY_MAX_BYTES / sizeof(uint32_t)] = {};
-    HWY_ALIGN uint32_t tailOut[HWY_MAX_BYTES / sizeof(uint32_t)];
     for (int y = 0; y < box.mHeight; ++y) {
         const uint32_t* in = source.pixels + static_cast<ptrdiff_t>(y) * source.stride;
         uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(box.mY + y) * dest.stride + box.mX;
         size_t x = 0;
         for (; x + lanes <= width; x += lanes)
             blender.template Composite<kColourize, kAdditive>(out + x, hn::LoadU(du, in + x));
-        if (x < width) {
-            // The ragged end through a whole vector; the lanes past it are not written back.
-            const size_t rest = width - x;
-            CopyFirst(tailIn, in + x, rest);
-            CopyFirst(tailOut, out + x, rest);
-            blender.template Composite<kColourize, kAdditive>(tailOut, hn::Load(du, tailIn));
-            CopyFirst(out + x, tailOut, rest);
-        }
+        if (x < width)
+            CompositeFirst<kColourize, kAdditive>(blender, out + x, LoadFirst(in + x, width - x), width - x);
     }
 }
 
