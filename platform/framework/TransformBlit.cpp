@@ -536,28 +536,23 @@ struct Kernel : Blender {
         const auto pair = [&](int i) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
         };
+        // The reads of a quarter of the lanes, one to a block.
+        const auto quarter = [&](int j) {
 #if HWY_TARGET == HWY_AVX2
-        const auto quarter = [&](int j) {
-            return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(2 * j)), pair(2 * j + 1), 1);
-        };
-        const __m256i v0 = quarter(0), v1 = quarter(1), v2 = quarter(2), v3 = quarter(3);
-        leftLow = V64{_mm256_unpacklo_epi64(v0, v1)};
-        rightLow = V64{_mm256_unpackhi_epi64(v0, v1)};
-        leftHigh = V64{_mm256_unpacklo_epi64(v2, v3)};
-        rightHigh = V64{_mm256_unpackhi_epi64(v2, v3)};
+            return V64{_mm256_inserti128_si256(_mm256_castsi128_si256(pair(2 * j)), pair(2 * j + 1), 1)};
 #else
-        const auto quarter = [&](int j) {
             __m512i v = _mm512_castsi128_si512(pair(4 * j));
             v = _mm512_inserti32x4(v, pair(4 * j + 1), 1);
             v = _mm512_inserti32x4(v, pair(4 * j + 2), 2);
-            return _mm512_inserti32x4(v, pair(4 * j + 3), 3);
-        };
-        const __m512i v0 = quarter(0), v1 = quarter(1), v2 = quarter(2), v3 = quarter(3);
-        leftLow = V64{_mm512_unpacklo_epi64(v0, v1)};
-        rightLow = V64{_mm512_unpackhi_epi64(v0, v1)};
-        leftHigh = V64{_mm512_unpacklo_epi64(v2, v3)};
-        rightHigh = V64{_mm512_unpackhi_epi64(v2, v3)};
+            return V64{_mm512_inserti32x4(v, pair(4 * j + 3), 3)};
 #endif
+        };
+        const D64 d64;
+        const V64 v0 = quarter(0), v1 = quarter(1), v2 = quarter(2), v3 = quarter(3);
+        leftLow = hn::InterleaveLower(d64, v0, v1);
+        rightLow = hn::InterleaveUpper(d64, v0, v1);
+        leftHigh = hn::InterleaveLower(d64, v2, v3);
+        rightHigh = hn::InterleaveUpper(d64, v2, v3);
 #else
         const hn::Half<DI> dh;
         const D64 d64;
