@@ -46,11 +46,51 @@ inline uint64_t PairEntry(uint32_t top, uint32_t bottom)
     return (SpreadBytes(top) | SpreadBytes(bottom) << 8) ^ kTransparentPair;
 }
 
-// Each thread's storage for its frames.
-inline std::vector<uint64_t>& PairStorage()
+// Each thread's frame of the last source it drew, with a copy of that source's pixels when
+// it is small enough to keep, so that a source drawn again unchanged is not framed again.
+struct KeptFrame {
+    std::vector<uint64_t> storage;
+    PairFrame frame;
+    std::vector<uint32_t> pixels; // the source's rows one after the other
+    int width = 0;                // 0 while no source is kept
+    int height = 0;
+};
+
+// Sources up to this many pixels are kept (a copy of four bytes a pixel).
+constexpr int kMaxKeptPixels = 512 * 512;
+
+inline KeptFrame& ThreadFrame()
 {
-    thread_local std::vector<uint64_t> storage;
-    return storage;
+    thread_local KeptFrame kept;
+    return kept;
+}
+
+// Whether source holds the kept pixels.
+inline bool HoldsKeptPixels(const KeptFrame& kept, const TransformBlitSource& source)
+{
+    if (kept.width != source.width || kept.height != source.height)
+        return false;
+    const size_t row = static_cast<size_t>(source.width) * sizeof(uint32_t);
+    if (source.stride == source.width)
+        return std::memcmp(kept.pixels.data(), source.pixels, row * source.height) == 0;
+    for (int y = 0; y < source.height; ++y)
+        if (std::memcmp(kept.pixels.data() + static_cast<size_t>(y) * source.width,
+                        source.pixels + static_cast<ptrdiff_t>(y) * source.stride, row) != 0)
+            return false;
+    return true;
+}
+
+inline void KeepPixels(KeptFrame& kept, const TransformBlitSource& source)
+{
+    kept.width = kept.height = 0;
+    if (int64_t(source.width) * source.height > kMaxKeptPixels)
+        return;
+    kept.pixels.resize(static_cast<size_t>(source.width) * source.height);
+    for (int y = 0; y < source.height; ++y)
+        std::memcpy(kept.pixels.data() + static_cast<size_t>(y) * source.width,
+                    source.pixels + static_cast<ptrdiff_t>(y) * source.stride, source.width * sizeof(uint32_t));
+    kept.width = source.width;
+    kept.height = source.height;
 }
 
 // Fixed-point coordinates of the sample for destination pixel (x, y): its
@@ -461,7 +501,6 @@ struct Kernel : Blender {
         const DU du;
         const DI di;
         const D8 d8;
-        const DI8 di8;
         const VI sx = hn::BitCast(di, fx);
         const VI sy = hn::BitCast(di, fy);
         VI index = hn::Add(hn::Mul(hn::ShiftRight<16>(sy), stride), hn::ShiftRight<16>(sx));
@@ -470,11 +509,6 @@ struct Kernel : Blender {
         // Each entry holds a pixel and the one below: the left and the right column of taps.
         V64 leftLow, rightLow, leftHigh, rightHigh;
         Columns(index, leftLow, rightLow, leftHigh, rightHigh);
-        const auto signedBytes = [&](V64 v) { return hn::BitCast(di8, v); };
-        const auto brightest = hn::Max(hn::Max(signedBytes(leftLow), signedBytes(rightLow)),
-                                       hn::Max(signedBytes(leftHigh), signedBytes(rightHigh)));
-        if (hn::AllTrue(di8, hn::Eq(brightest, hn::Set(di8, int8_t{-128}))))
-            return hn::Zero(du);
 
         // pixman's 7-bit weights. Down the columns: top * (128 - wy) + bottom * wy, each
         // channel offset by -128, which takes 16384 off the sum and keeps it in 16 bits;
@@ -772,9 +806,16 @@ transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vec
     return PairFrame{storage.data(), source.width, source.height, stride, rows};
 }
 
+// The frame is the same on every instruction set, so a source kept by one serves another.
 Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
 {
-    return Kernel(FramePairs(source, transform_blit::PairStorage()), colour);
+    using namespace transform_blit;
+    KeptFrame& kept = ThreadFrame();
+    if (!HoldsKeptPixels(kept, source)) {
+        kept.frame = FramePairs(source, kept.storage);
+        KeepPixels(kept, source);
+    }
+    return Kernel(kept.frame, colour);
 }
 #endif
 

@@ -61,7 +61,8 @@ struct TransformBlitParams {
 
 // True when the compositor takes this draw: a source of at least two columns and
 // at most 16384 pixels a side and kMaxTurnedSourcePixels in all (each draw reads
-// a copy of it, eight bytes a pixel, kept by the thread for its next draw), and
+// a copy of it, eight bytes a pixel, kept by the thread for its next draw, which
+// reuses it when its source holds the same pixels), and
 // a transform that moves the sample by at most 256 source pixels per
 // destination pixel. pixman draws the others.
 inline constexpr long long kMaxTurnedSourcePixels = 2048LL * 2048;

@@ -234,6 +234,31 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
     hwy::SetSupportedTargetsForTest(0);
 }
 
+// The copy of a source the compositor reads is reused while the source holds the same pixels:
+// a source changed in place since its last draw, in its first or last pixel, a whole image or
+// the part of a wider one, is drawn as it is now.
+TEST(TransformBlit, ASourceChangedSinceItsLastDrawIsDrawnAsItIsNow)
+{
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        for (const int stride : {24, 29}) {
+            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": stride " + std::to_string(stride));
+            std::mt19937 random(7);
+            std::vector<uint32_t> source = MakeSource(24, 20, stride, random);
+            const std::vector<uint32_t> ground(kDestWidth * kDestHeight, 0xFF204060u);
+            const TransformBlitSource view{source.data(), 24, 20, stride};
+            const Transform2D m = Turned(24, 20, 2, 2, 0, 30, 48, 40);
+            const Rect box(0, 0, kDestWidth, kDestHeight);
+            EXPECT_EQ(CompareWithPixman(ground, box, view, m, 0xFFFFFFFFu, false), "");
+            for (const size_t changed : {size_t{0}, size_t(19 * stride + 23)}) {
+                source[changed] = source[changed] == 0xFFFFFFFFu ? 0xFF000000u : 0xFFFFFFFFu;
+                EXPECT_EQ(CompareWithPixman(ground, box, view, m, 0xFFFFFFFFu, false), "");
+            }
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
 // Random turned draws, shrunk up to twenty times and enlarged up to six, sheared and
 // mirrored, landing anywhere on or off a clipped destination: each row's span and its
 // ragged end must hold exactly the pixels that reach the source.
