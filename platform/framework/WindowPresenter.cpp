@@ -457,9 +457,11 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
     }
     // The image holds the last frame sent. Its rows are compared while the server may still be
     // reading them; only the first write waits for the server.
+    // Back from SDL's surface, the window no longer shows what the image holds.
     const Rect shown(0, 0, mWidth, mHeight);
+    const bool whole = mWholeFrameDue || !mSharedImageShown;
     bool read = true;
-    CopyChangedRows(screen, mSharedImage.Pixels(), mSharedImage.Pitch(), shown, mWholeFrameDue, mBands,
+    CopyChangedRows(screen, mSharedImage.Pixels(), mSharedImage.Pitch(), shown, whole, mBands,
                     [&] { return read = mSharedImage.WaitUntilRead(); });
     if (!read) {
         GiveUpSharedImage("the display did not take the frames in time");
@@ -467,6 +469,7 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
     }
     mShownRect = shown;
     mWholeFrameDue = false;
+    mSharedImageShown = true;
     mSharedImage.Send(mBands);
     return true;
 }
@@ -474,7 +477,11 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
 void WindowPresenter::LeaveSharedImage()
 {
     // SDL's surface draws next, on SDL's connection: what ours sent must reach the window first,
-    // and the window no longer shows what the image holds.
+    // and the surface does not hold what the window shows. Only the first frame away sends
+    // everything.
+    if (!mSharedImageShown)
+        return;
+    mSharedImageShown = false;
     if (mSharedImage.IsOpen() && !mSharedImage.WaitUntilRead())
         GiveUpSharedImage("the display did not take the frames in time");
     mWholeFrameDue = true;

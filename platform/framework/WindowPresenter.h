@@ -101,6 +101,8 @@ private:
     // once it cannot be had.
     XShmWindowImage mSharedImage;
     bool mSharedImageUsable = false;
+    // The last frame went to the window through the shared image.
+    bool mSharedImageShown = false;
     SdlInputTranslator mTranslator;
     std::chrono::steady_clock::time_point mEpoch;
 };

@@ -215,6 +215,13 @@ void ShowFramesOfEveryKind(const PrivateDisplay& display, bool sharedImage)
     EXPECT_EQ(presenter.SharesImageWithDisplayForTest(), sharedImage);
     EXPECT_TRUE(reader.Shows(presenter, d));
 
+    // In a taller window the frame stands at its own size between bars on SDL's surface: the
+    // first frame there goes whole, and after it only what changes.
+    SDL_SetWindowSize(presenter.WindowForTest(), kW, kH + 30);
+    presenter.Present(d);
+    presenter.Present(d);
+    EXPECT_TRUE(SentBands(presenter).empty());
+
     // Away from the frame's size SDL scales it with bars; back at it, the whole frame goes
     // again, although the image still holds it and whether or not the resize events were read,
     // and the scaled picture does not stay.
