@@ -200,12 +200,14 @@ bool WindowPresenter::Open(const PresenterConfig& config)
     // variable still wins.
     if (!mRenderer)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!mRenderer && !SDL_GetWindowSurface(mWindow)) {
+    // On this path frames go through our image shared with the X server when the display allows
+    // one; SDL's own surface is then made only if a frame ever needs it.
+    mSharedImageUsable = mRenderer == nullptr && OpenSharedImage();
+    if (!mRenderer && !mSharedImageUsable && !SDL_GetWindowSurface(mWindow)) {
         ReportSdlError("No surface for the window");
         Close();
         return false;
     }
-    mSharedImageUsable = mRenderer == nullptr;
     SDL_StartTextInput();
     return true;
 }
@@ -444,16 +446,9 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
         LeaveSharedImage();
         return false;
     }
-    if (!mSharedImage.IsOpen()) {
-        std::string why;
-        if (!mSharedImage.Open(mWindow, mWidth, mHeight, why)) {
-            mSharedImageUsable = false;
-            mWholeFrameDue = true;
-            if (!why.empty())
-                zk::os::DebugOutput("Frames go through SDL's window surface: " + why + "\n");
-            return false;
-        }
-        mWholeFrameDue = true;
+    if (!mSharedImage.IsOpen() && !OpenSharedImage()) {
+        mSharedImageUsable = false;
+        return false;
     }
     // The image holds the last frame sent. Its rows are compared while the server may still be
     // reading them; only the first write waits for the server.
@@ -472,6 +467,17 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
     mSharedImageShown = true;
     mSharedImage.Send(mBands);
     return true;
+}
+
+bool WindowPresenter::OpenSharedImage()
+{
+    mWholeFrameDue = true;
+    std::string why;
+    if (mSharedImage.Open(mWindow, mWidth, mHeight, why))
+        return true;
+    if (!why.empty())
+        zk::os::DebugOutput("Frames go through SDL's window surface: " + why + "\n");
+    return false;
 }
 
 void WindowPresenter::LeaveSharedImage()

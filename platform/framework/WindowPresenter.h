@@ -79,6 +79,8 @@ private:
     void PresentToSurface(const MemoryImage& screen);
     void PresentChangedRows(const MemoryImage& screen, SDL_Surface& surface, const Rect& shown);
     bool PresentToSharedImage(const MemoryImage& screen);
+    // Makes the image shared with the display; false, having said why, when there is none.
+    bool OpenSharedImage();
     void LeaveSharedImage();
     void GiveUpSharedImage(const std::string& why);
     static void FillBars(SDL_Surface& surface, const Rect& shown);
