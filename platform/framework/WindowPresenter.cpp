@@ -201,8 +201,10 @@ bool WindowPresenter::Open(const PresenterConfig& config)
     if (!mRenderer)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // On this path frames go through our image shared with the X server when the display allows
-    // one; SDL's own surface is then made only if a frame ever needs it.
-    mSharedImageUsable = mRenderer == nullptr && OpenSharedImage();
+    // one, unless SDL's environment puts a renderer behind the window surface; SDL's own surface
+    // is then made only if a frame ever needs it.
+    mSharedImageUsable = mRenderer == nullptr &&
+                         !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE) && OpenSharedImage();
     if (!mRenderer && !mSharedImageUsable && !SDL_GetWindowSurface(mWindow)) {
         ReportSdlError("No surface for the window");
         Close();

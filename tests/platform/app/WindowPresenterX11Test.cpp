@@ -260,4 +260,13 @@ TEST(WindowPresenterX11, WithoutSharedMemoryFramesGoThroughSdlsSurfaceAndTheWind
         << output.Text();
 }
 
+TEST(WindowPresenterX11, ARendererAskedBehindTheWindowSurfaceIsKept)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "software", 1);
+    ShowFramesOfEveryKind(display, false);
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
 } // namespace
