@@ -4,6 +4,9 @@
 #include "platform/os/DebugOutput.h"
 
 #include <SDL.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <pixman.h>
 
 #include <algorithm>
@@ -81,13 +84,45 @@ bool DisplayNeedsWholeFrame(const SDL_Event& event)
     }
 }
 
+// Copies n bytes into memory that another process reads next (the image shared with the X
+// server): stores that go round the cache, so that they neither wait to own lines the reader
+// holds nor push out of the cache what the next frame draws with. FinishStreamedCopies makes
+// them visible before the reader is told.
+void StreamCopy(uint8_t* to, const uint8_t* from, size_t n)
+{
+#if defined(__SSE2__)
+    size_t head = std::min(n, size_t(-reinterpret_cast<uintptr_t>(to) & 15));
+    std::memcpy(to, from, head);
+    size_t i = head;
+    for (; i + 16 <= n; i += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    std::memcpy(to + i, from + i, n - i);
+#else
+    std::memcpy(to, from, n);
+#endif
+}
+
+void FinishStreamedCopies()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+void PlainCopy(uint8_t* to, const uint8_t* from, size_t n)
+{
+    std::memcpy(to, from, n);
+}
+
 // Copies into `to` (where the frame's first pixel goes; rows `pitch` bytes apart) the rows of the
 // frame that differ from what it holds there, or all of them when `whole`, and lists them as
 // bands of the window at `shown`. `beforeWrite` runs once before the first byte is written; when
-// it fails nothing is written and the bands are left empty.
+// it fails nothing is written and the bands are left empty. `copy` copies the changed bytes.
 template <typename BeforeWrite>
 void CopyChangedRows(const MemoryImage& screen, uint8_t* to, size_t pitch, const Rect& shown, bool whole,
-                     std::vector<SDL_Rect>& bands, BeforeWrite&& beforeWrite)
+                     std::vector<SDL_Rect>& bands, BeforeWrite&& beforeWrite,
+                     void (*copy)(uint8_t*, const uint8_t*, size_t))
 {
     const auto* frame = reinterpret_cast<const uint8_t*>(screen.GetBits());
     const int height = screen.GetHeight();
@@ -112,7 +147,7 @@ void CopyChangedRows(const MemoryImage& screen, uint8_t* to, size_t pitch, const
             }
             writable = true;
         }
-        std::memcpy(row + from, source + from, rowBytes - from);
+        copy(row + from, source + from, rowBytes - from);
         if (!bands.empty() && bands.back().y + bands.back().h == shown.mY + y)
             ++bands.back().h;
         else
@@ -427,7 +462,7 @@ void WindowPresenter::PresentChangedRows(const MemoryImage& screen, SDL_Surface&
     if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0)
         return;
     auto* to = static_cast<uint8_t*>(surface.pixels) + shown.mY * surface.pitch + shown.mX * 4;
-    CopyChangedRows(screen, to, size_t(surface.pitch), shown, whole, mBands, [] { return true; });
+    CopyChangedRows(screen, to, size_t(surface.pitch), shown, whole, mBands, [] { return true; }, PlainCopy);
     if (SDL_MUSTLOCK(&surface))
         SDL_UnlockSurface(&surface);
     surface.userdata = this;
@@ -459,7 +494,8 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
     const bool whole = mWholeFrameDue || !mSharedImageShown;
     bool read = true;
     CopyChangedRows(screen, mSharedImage.Pixels(), mSharedImage.Pitch(), shown, whole, mBands,
-                    [&] { return read = mSharedImage.WaitUntilRead(); });
+                    [&] { return read = mSharedImage.WaitUntilRead(); }, StreamCopy);
+    FinishStreamedCopies();
     if (!read) {
         GiveUpSharedImage("the display did not take the frames in time");
         return false;

@@ -165,10 +165,11 @@ void Paint(MemoryImage& frame, uint32_t seed)
 }
 
 // The presenter and the window's content over every kind of frame, on the shared image or,
-// without the shared-memory extension, on SDL's window surface.
-void ShowFramesOfEveryKind(const PrivateDisplay& display, bool sharedImage)
+// without the shared-memory extension, on SDL's window surface. A width that is not a multiple
+// of four pixels starts rows at every alignment.
+void ShowFramesOfEveryKind(const PrivateDisplay& display, bool sharedImage, int kW = 320)
 {
-    constexpr int kW = 320, kH = 200;
+    constexpr int kH = 200;
     const std::vector<std::pair<int, int>> whole = {{0, kH}};
     WindowPresenter presenter;
     ASSERT_TRUE(presenter.Open(WindowConfig(kW, kH)));
@@ -245,6 +246,7 @@ TEST(WindowPresenterX11, FramesGoThroughAnImageSharedWithTheServerAndTheWindowSh
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
     DebugOutputCapture output;
     ShowFramesOfEveryKind(display, true);
+    ShowFramesOfEveryKind(display, true, 317);
     EXPECT_EQ(output.Text().find("Frames go through SDL's window surface"), std::string::npos) << output.Text();
 }
 
