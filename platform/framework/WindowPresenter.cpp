@@ -487,9 +487,9 @@ bool WindowPresenter::PresentToSharedImage(const MemoryImage& screen)
         mSharedImageUsable = false;
         return false;
     }
-    // The image holds the last frame sent. Its rows are compared while the server may still be
-    // reading them; only the first write waits for the server.
-    // Back from SDL's surface, the window no longer shows what the image holds.
+    // The image holds the last frame sent, and the window shows it unless the last frame went
+    // through SDL's surface. Its rows are compared while the server may still be reading them;
+    // only the first write waits for the server.
     const Rect shown(0, 0, mWidth, mHeight);
     const bool whole = mWholeFrameDue || !mSharedImageShown;
     bool read = true;
