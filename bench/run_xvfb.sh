@@ -17,8 +17,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# The display picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# The display picks a free number and writes it to descriptor 3; -noreset keeps it taking
+# connections when a program has closed its last one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 tries=200
 while [ ! -s "$work/display" ]; do

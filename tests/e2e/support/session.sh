@@ -34,8 +34,10 @@ wait_for() {
 
 # A display of our own; Xvfb picks a free number and writes it to fd 3. $1: the screen's size
 # (1280x1024 unless told); with 1024x768 the game's full screen is its window, unscaled.
+# -noreset: a server whose last client has gone resets and refuses connections meanwhile, and a
+# test starts the game more than once.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"

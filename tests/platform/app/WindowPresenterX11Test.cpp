@@ -44,8 +44,10 @@ public:
         // The server writes its display number into a descriptor it inherits.
         const int toServer = fcntl(fds[1], F_DUPFD, 3);
         close(fds[1]);
+        // -noreset: a server whose last client has gone resets, and refuses connections meanwhile;
+        // a test opens windows one after another.
         std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(toServer), "-screen", "0",
-                                         "1280x1024x24", "-nolisten", "tcp"};
+                                         "1280x1024x24", "-nolisten", "tcp", "-noreset"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -172,7 +174,7 @@ void ShowFramesOfEveryKind(const PrivateDisplay& display, bool sharedImage, int 
     constexpr int kH = 200;
     const std::vector<std::pair<int, int>> whole = {{0, kH}};
     WindowPresenter presenter;
-    ASSERT_TRUE(presenter.Open(WindowConfig(kW, kH)));
+    ASSERT_TRUE(presenter.Open(WindowConfig(kW, kH))) << SDL_GetError();
     ASSERT_TRUE(presenter.PresentsToWindowSurface());
     WindowReader reader(display.Name(), presenter);
     ASSERT_TRUE(reader.Ready());
