@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -28,6 +29,39 @@ constexpr size_t kCompareBytes = 1024;
 void ReportSdlError(const char* what)
 {
     zk::os::DebugOutput(std::string(what) + ": " + SDL_GetError() + "\n");
+}
+
+// Whether a session bus runs that D-Bus would find on its own: one named in the environment, or
+// the user's at $XDG_RUNTIME_DIR/bus.
+bool SessionBusIsThere()
+{
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0')
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+        return false;
+    std::error_code error;
+    return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+
+// SDL's video asks D-Bus for the session bus (for input methods and the screensaver). Where none
+// runs, D-Bus would fork a helper to launch one of its own for the display, at a cost of several
+// milliseconds of start-up, and what it launched outlives the game. Pointed nowhere for that one
+// call, the bus is simply not there for SDL, as it would not be for anything else; the
+// environment is the player's again afterwards, for the programs the game starts.
+int StartSdlVideo()
+{
+    if (SessionBusIsThere())
+        return SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kept = given != nullptr ? given : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (given != nullptr)
+        setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return result;
 }
 
 Uint32 FullscreenFlag(bool windowed)
@@ -203,7 +237,7 @@ WindowPresenter::~WindowPresenter()
 bool WindowPresenter::Open(const PresenterConfig& config)
 {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (StartSdlVideo() != 0) {
         ReportSdlError("SDL video could not start");
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,39 @@ PresenterConfig ScreenConfig(int width, int height, bool windowed)
     config.mHeight = height;
     config.mWindowed = windowed;
     return config;
+}
+
+// Where no session bus runs, SDL's start is kept from launching one; whatever the case, the
+// environment the game's own programs inherit is the player's.
+TEST(WindowPresenter, OpeningLeavesTheSessionBusAddressAsThePlayerHadIt)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = runtime != nullptr ? runtime : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string keptAddress = address != nullptr ? address : "";
+    for (const char* given : {static_cast<const char*>(nullptr), "", "unix:path=/run/user/1000/bus"}) {
+        SCOPED_TRACE(given != nullptr ? given : "(none)");
+        if (given != nullptr)
+            setenv("DBUS_SESSION_BUS_ADDRESS", given, 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        WindowPresenter presenter;
+        ASSERT_TRUE(presenter.Open(ScreenConfig(320, 200, true)));
+        const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (given == nullptr)
+            EXPECT_EQ(now, nullptr);
+        else
+            EXPECT_STREQ(now, given);
+        presenter.Close();
+    }
+    if (address != nullptr)
+        setenv("DBUS_SESSION_BUS_ADDRESS", keptAddress.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (runtime != nullptr)
+        setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
 }
 
 TEST(WindowPresenter, WithoutAHardwareRendererFramesGoToTheWindowSurfaceAtAnyShape)
