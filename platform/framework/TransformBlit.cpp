@@ -1,8 +1,11 @@
 // Built once per instruction set that Highway targets (foreach_target re-includes
-// this file); the entry point at the bottom picks the best one the processor has.
+// this file); the entry points at the bottom pick the best one the processor runs.
 #include "platform/framework/TransformBlit.h"
 
+#include <cpuid.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -873,9 +876,145 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace Sexy {
+namespace {
 
-HWY_EXPORT(DrawTransformed);
-HWY_EXPORT(DrawPlaced);
+// The kernels are chosen here rather than by Highway's own dispatch, which lives in
+// libhwy.so: loading that library alone costs every start of the program a timer
+// calibration of several milliseconds.
+struct InstructionSet {
+    const char* name; // Highway's name for the target
+    bool (*runs)();   // whether this processor and its OS run it
+    void (*drawTransformed)(const TransformBlitTarget&, const Rect&, const TransformBlitSource&,
+                            const TransformBlitParams&);
+    void (*drawPlaced)(const TransformBlitTarget&, const Rect&, const TransformBlitSource&, uint32_t,
+                       bool);
+};
+
+// The features each target is compiled for, as Highway's target attributes list them.
+// libgcc reports AVX, FMA, F16C, AVX2 and the AVX-512 features only where the OS saves
+// the wider registers (it reads XCR0 through XGETBV), so nothing here checks that again.
+bool RunsSSSE3()
+{
+    return __builtin_cpu_supports("sse2") && __builtin_cpu_supports("ssse3");
+}
+
+bool RunsSSE4()
+{
+    return RunsSSSE3() && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("sse4.2") &&
+           __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("aes");
+}
+
+// clang's __builtin_cpu_supports does not know "f16c": its CPUID bit is read here, and counts
+// only where AVX is reported, which stands for the OS saving the registers F16C works in.
+bool RunsF16C()
+{
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_F16C) && __builtin_cpu_supports("avx");
+}
+
+bool RunsAVX2()
+{
+    return RunsSSE4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("fma") && RunsF16C();
+}
+
+bool RunsAVX3()
+{
+    return RunsAVX2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+}
+
+// The target the whole file is compiled for runs wherever the program does.
+template <int64_t kTarget, bool (*kCheck)()>
+bool Runs()
+{
+    return kTarget == HWY_STATIC_TARGET || kCheck();
+}
+
+bool RunsAlways()
+{
+    return true;
+}
+
+#define ZK_INSTRUCTION_SET(target, check) \
+    {#target, &Runs<HWY_##target, check>, &N_##target::DrawTransformed, &N_##target::DrawPlaced}
+
+// Every target foreach_target built, best first.
+constexpr InstructionSet kInstructionSets[] = {
+#if HWY_TARGETS & HWY_AVX3
+    ZK_INSTRUCTION_SET(AVX3, RunsAVX3),
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    ZK_INSTRUCTION_SET(AVX2, RunsAVX2),
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    ZK_INSTRUCTION_SET(SSE4, RunsSSE4),
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    ZK_INSTRUCTION_SET(SSSE3, RunsSSSE3),
+#endif
+#if HWY_TARGETS & HWY_EMU128
+    ZK_INSTRUCTION_SET(EMU128, RunsAlways),
+#endif
+#if HWY_TARGETS & HWY_SCALAR
+    ZK_INSTRUCTION_SET(SCALAR, RunsAlways),
+#endif
+};
+#undef ZK_INSTRUCTION_SET
+
+// A newer Highway that builds a target not listed above must not leave it out unnoticed.
+static_assert((HWY_TARGETS & ~int64_t(HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3 | HWY_EMU128 |
+                                      HWY_SCALAR)) == 0,
+              "Highway builds an instruction set the compositor does not choose between");
+
+// The instruction sets this processor runs, best first, found on first use. Never empty:
+// the target the file is compiled for runs.
+const std::vector<const InstructionSet*>& RunnableInstructionSets()
+{
+    static const std::vector<const InstructionSet*> runnable = [] {
+        __builtin_cpu_init();
+        std::vector<const InstructionSet*> sets;
+        for (const InstructionSet& set : kInstructionSets)
+            if (set.runs())
+                sets.push_back(&set);
+        return sets;
+    }();
+    return runnable;
+}
+
+// Set by tests to draw through another instruction set than the best; null for the best.
+std::atomic<const InstructionSet*> gForcedInstructionSet{nullptr};
+
+const InstructionSet& ChosenInstructionSet()
+{
+    const InstructionSet* forced = gForcedInstructionSet.load(std::memory_order_acquire);
+    return forced ? *forced : *RunnableInstructionSets().front();
+}
+
+} // namespace
+
+std::vector<const char*> TransformBlitInstructionSets()
+{
+    std::vector<const char*> names;
+    for (const InstructionSet* set : RunnableInstructionSets())
+        names.push_back(set->name);
+    return names;
+}
+
+bool UseTransformBlitInstructionSet(std::string_view name)
+{
+    if (name.empty()) {
+        gForcedInstructionSet.store(nullptr, std::memory_order_release);
+        return true;
+    }
+    for (const InstructionSet* set : RunnableInstructionSets())
+        if (name == set->name) {
+            gForcedInstructionSet.store(set, std::memory_order_release);
+            return true;
+        }
+    return false;
+}
 
 bool TransformBlitAccepts(const TransformBlitSource& source, const FixedAffine& toSource)
 {
@@ -896,7 +1035,7 @@ void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
     const Rect clipped = box.Intersection(Rect(0, 0, dest.width, dest.height));
     if (!dest.pixels || clipped.IsEmpty() || !TransformBlitAccepts(source, params.toSource))
         return;
-    HWY_DYNAMIC_DISPATCH(DrawTransformed)(dest, clipped, source, params);
+    ChosenInstructionSet().drawTransformed(dest, clipped, source, params);
 }
 
 void PlacedBlit(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
@@ -908,7 +1047,7 @@ void PlacedBlit(const TransformBlitTarget& dest, const Rect& box, const Transfor
     const TransformBlitSource from{source.pixels + static_cast<ptrdiff_t>(clipped.mY - box.mY) * source.stride +
                                        (clipped.mX - box.mX),
                                    clipped.mWidth, clipped.mHeight, source.stride};
-    HWY_DYNAMIC_DISPATCH(DrawPlaced)(dest, clipped, from, colour, additive);
+    ChosenInstructionSet().drawPlaced(dest, clipped, from, colour, additive);
 }
 
 } // namespace Sexy

@@ -3,6 +3,8 @@
 #include "platform/framework/Rect.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace Sexy {
 
@@ -80,5 +82,13 @@ void TransformBlit(const TransformBlitTarget& dest, const Rect& box,
 // as in TransformBlitParams.
 void PlacedBlit(const TransformBlitTarget& dest, const Rect& box, const TransformBlitSource& source,
                 uint32_t colour, bool additive);
+
+// For tests. The instruction sets the compositor was built for that this
+// processor runs, best first, by Highway's names ("AVX3", "AVX2", "SSE4",
+// "SSSE3", "SCALAR"); draws take the first.
+std::vector<const char*> TransformBlitInstructionSets();
+// Draws take the named one of those from now on, or the best again for an empty
+// name. False, and nothing changes, for a name not among them.
+bool UseTransformBlitInstructionSet(std::string_view name);
 
 } // namespace Sexy

@@ -210,14 +210,43 @@ const Case kCases[] = {
     {"colourized, additive", 300, 0.8f, 1.6f, 0, 48.2f, 39.5f, 32, 32, 32, {}, 0xFF20C0FFu, true},
 };
 
+// Runs body(name) with draws going through each instruction set this processor runs in
+// turn, and through the best one again afterwards, even when body fails.
+template <class Body>
+void ForEveryInstructionSet(Body&& body)
+{
+    struct BackToTheBest {
+        ~BackToTheBest() { Sexy::UseTransformBlitInstructionSet(""); }
+    } backToTheBest;
+    for (const char* name : Sexy::TransformBlitInstructionSets()) {
+        ASSERT_TRUE(Sexy::UseTransformBlitInstructionSet(name));
+        body(std::string(name));
+    }
+}
+
 } // namespace
+
+// The compositor finds the instruction sets it may draw with itself: they must be the ones
+// Highway's own detection finds on this processor among those built, best first. A name not
+// among them is refused.
+TEST(TransformBlit, ChoosesAmongTheInstructionSetsHighwayFindsOnThisProcessor)
+{
+    std::vector<std::string> highways;
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets())
+        highways.emplace_back(hwy::TargetName(target));
+    const std::vector<const char*> ours = Sexy::TransformBlitInstructionSets();
+    EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.end()), highways);
+
+    for (const char* refused : {"AVX3_DL", "NEON", "avx2", " AVX2"})
+        EXPECT_FALSE(Sexy::UseTransformBlitInstructionSet(refused)) << refused;
+    EXPECT_TRUE(Sexy::UseTransformBlitInstructionSet(""));
+}
 
 TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
 {
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
+    ForEveryInstructionSet([&](const std::string& target) {
         for (const Case& c : kCases) {
-            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": " + c.name);
+            SCOPED_TRACE(target + ": " + c.name);
             std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height));
             std::vector<uint32_t> source = MakeSource(c.width, c.height, c.stride, random, c.opaqueDisc);
             std::vector<uint32_t> ground(kDestWidth * kDestHeight);
@@ -230,8 +259,7 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
             const Transform2D m = Turned(c.width, c.height, c.scaleX, c.scaleY, c.shear, c.degrees, c.x, c.y);
             EXPECT_EQ(CompareWithPixman(ground, box, view, m, c.colour, c.additive), "");
         }
-    }
-    hwy::SetSupportedTargetsForTest(0);
+    });
 }
 
 // The copy of a source the compositor reads is reused while the source holds the same pixels:
@@ -239,10 +267,9 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
 // the part of a wider one, is drawn as it is now.
 TEST(TransformBlit, ASourceChangedSinceItsLastDrawIsDrawnAsItIsNow)
 {
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
+    ForEveryInstructionSet([&](const std::string& target) {
         for (const int stride : {24, 29}) {
-            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": stride " + std::to_string(stride));
+            SCOPED_TRACE(target + ": stride " + std::to_string(stride));
             std::mt19937 random(7);
             std::vector<uint32_t> source = MakeSource(24, 20, stride, random);
             const std::vector<uint32_t> ground(kDestWidth * kDestHeight, 0xFF204060u);
@@ -255,8 +282,7 @@ TEST(TransformBlit, ASourceChangedSinceItsLastDrawIsDrawnAsItIsNow)
                 EXPECT_EQ(CompareWithPixman(ground, box, view, m, 0xFFFFFFFFu, false), "");
             }
         }
-    }
-    hwy::SetSupportedTargetsForTest(0);
+    });
 }
 
 // Random turned draws, shrunk up to twenty times and enlarged up to six, sheared and
@@ -264,8 +290,7 @@ TEST(TransformBlit, ASourceChangedSinceItsLastDrawIsDrawnAsItIsNow)
 // ragged end must hold exactly the pixels that reach the source.
 TEST(TransformBlit, RandomTurnedDrawsMatchPixmanOnEveryInstructionSet)
 {
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
+    ForEveryInstructionSet([&](const std::string& target) {
         std::mt19937 random(2024);
         std::uniform_real_distribution<float> unit(0, 1);
         for (int draw = 0; draw < 150; ++draw) {
@@ -278,7 +303,7 @@ TEST(TransformBlit, RandomTurnedDrawsMatchPixmanOnEveryInstructionSet)
             const uint32_t colours[] = {0xFFFFFFFFu, 0x80808080u, 0xC0603010u};
             const uint32_t colour = colours[random() % 3];
             const bool additive = random() % 4 == 0;
-            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": draw " + std::to_string(draw));
+            SCOPED_TRACE(target + ": draw " + std::to_string(draw));
 
             std::vector<uint32_t> source = MakeSource(width, height, stride, random);
             std::vector<uint32_t> ground(kDestWidth * kDestHeight);
@@ -291,8 +316,7 @@ TEST(TransformBlit, RandomTurnedDrawsMatchPixmanOnEveryInstructionSet)
             const Rect box(left, top, 1 + random() % (kDestWidth - left), 1 + random() % (kDestHeight - top));
             EXPECT_EQ(CompareWithPixman(ground, box, view, m, colour, additive), "");
         }
-    }
-    hwy::SetSupportedTargetsForTest(0);
+    });
 }
 
 // Placed draws: every lane count's ragged end (widths around 4, 8 and 16), a
@@ -312,10 +336,9 @@ TEST(TransformBlit, PlacedDrawsAreExactlyPixmansOnEveryInstructionSet)
         {31, 20, 80, 66, 0xFF20C0FFu, true, false}, {33, 21, 2, 30, 0x80808080u, true, true},
         {70, 13, 20, 50, 0xC0603010u, false, true}, {8, 8, 88, 72, 0xFFFFFFFFu, false, false},
     };
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
+    ForEveryInstructionSet([&](const std::string& target) {
         for (const Placed& c : cases) {
-            SCOPED_TRACE(std::string(hwy::TargetName(target)) + ": " + std::to_string(c.width) +
+            SCOPED_TRACE(target + ": " + std::to_string(c.width) +
                          "x" + std::to_string(c.height) + " at " + std::to_string(c.x) + "," +
                          std::to_string(c.y));
             std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height + c.x));
@@ -340,8 +363,7 @@ TEST(TransformBlit, PlacedDrawsAreExactlyPixmansOnEveryInstructionSet)
                        box.Intersection(Rect(0, 0, kDestWidth, kDestHeight)), view, params);
             EXPECT_EQ(Mismatches(actual, expected, kDestWidth, 0), "");
         }
-    }
-    hwy::SetSupportedTargetsForTest(0);
+    });
 }
 
 // Through Graphics: source rectangles, translation, clip, colour and draw mode
