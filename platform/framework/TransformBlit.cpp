@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -875,6 +878,24 @@ void DrawPlaced(const TransformBlitTarget& dest, const Rect& box, const Transfor
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#if HWY_IS_DEBUG_BUILD
+// In debug and sanitizer builds Highway's operations check their arguments and report a
+// failed check through hwy::Abort, which lives in libhwy.so: the program does not link that,
+// so the report is made here.
+namespace hwy {
+void Abort(const char* file, int line, const char* format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::fprintf(stderr, "Turned draws: Highway's check failed at %s:%d: %s\n", file, line, message);
+    std::abort();
+}
+} // namespace hwy
+#endif
+
 namespace Sexy {
 namespace {
 
