@@ -53,12 +53,12 @@ int StartSdlVideo()
 {
     if (SessionBusIsThere())
         return SDL_InitSubSystem(SDL_INIT_VIDEO);
-    const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string kept = given != nullptr ? given : "";
+    // No bus found: the address is either unset or empty, and goes back as it was.
+    const bool setEmpty = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (given != nullptr)
-        setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    if (setEmpty)
+        setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
     else
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
     return result;
