@@ -289,8 +289,15 @@ struct Kernel {
 
     static uint32_t PixelOfLane(size_t lane, size_t) { return static_cast<uint32_t>(lane); }
 
+    // The plain pixel code finds its taps itself.
+    template <bool kRagged>
+    VU Index(VU, VU) const
+    {
+        return hn::Zero(DU());
+    }
+
     template <bool kColourize, bool kAdditive>
-    void BlendInto(uint32_t* out, VU fx, VU fy) const
+    void BlendInto(uint32_t* out, VU fx, VU fy, const uint32_t*) const
     {
         *out = transform_blit::BlendPixel<kColourize, kAdditive>(source, colour, *out,
                                                                  hn::GetLane(fx), hn::GetLane(fy));
@@ -298,7 +305,7 @@ struct Kernel {
 
     // A vector of one lane has no ragged end.
     template <bool kColourize, bool kAdditive>
-    void BlendIntoFirst(uint32_t*, VU, VU, size_t) const {}
+    void BlendIntoFirst(uint32_t*, VU, VU, const uint32_t*, size_t) const {}
 };
 #else
 using DI = hn::RebindToSigned<DU>;
@@ -497,24 +504,30 @@ struct Kernel : Blender {
     // from the border's first pixel.
     static constexpr uint32_t kPositionOffset = uint32_t{transform_blit::kBorder} * 65536u - 0x8000u;
 
-    // The bilinear samples at the top left taps' fixed-point positions (fx, fy), each of which
-    // reaches the source (one of its taps lies inside it), so that all four taps lie inside
-    // the frame. A ragged vector's lanes past its row's end may lie anywhere: they read
-    // somewhere inside the frame, and their samples are thrown away.
+    // The entries of the top left taps at fixed-point positions (fx, fy), each of which reaches
+    // the source (one of its taps lies inside it), so that all four taps lie inside the frame.
+    // A ragged vector's lanes past its row's end may lie anywhere: their indices are kept
+    // inside the frame, and their samples are thrown away.
     template <bool kRagged>
-    HWY_INLINE VU Sample(VU fx, VU fy) const
+    HWY_INLINE VU Index(VU fx, VU fy) const
     {
-        const DU du;
         const DI di;
-        const D8 d8;
         const VI sx = hn::BitCast(di, fx);
         const VI sy = hn::BitCast(di, fy);
         VI index = hn::Add(hn::Mul(hn::ShiftRight<16>(sy), stride), hn::ShiftRight<16>(sx));
         if (kRagged)
             index = hn::Min(hn::Max(index, hn::Zero(di)), lastIndex);
+        return hn::BitCast(DU(), index);
+    }
+
+    // The bilinear samples at (fx, fy), whose tap entries Index gave and at holds.
+    HWY_INLINE VU Sample(VU fx, VU fy, const uint32_t* at) const
+    {
+        const DU du;
+        const D8 d8;
         // Each entry holds a pixel and the one below: the left and the right column of taps.
         V64 leftLow, rightLow, leftHigh, rightHigh;
-        Columns(index, leftLow, rightLow, leftHigh, rightHigh);
+        Columns(at, leftLow, rightLow, leftHigh, rightHigh);
 
         // pixman's 7-bit weights. Down the columns: top * (128 - wy) + bottom * wy, each
         // channel offset by -128, which takes 16384 off the sum and keeps it in 16 bits;
@@ -564,15 +577,13 @@ struct Kernel : Blender {
 #endif
     }
 
-    // The entry at each index and its right neighbour: the left and the right column of a
-    // lane's taps, in the two halves of the lanes as LaneOfEntry orders them.
-    HWY_INLINE void Columns(VI index, V64& leftLow, V64& rightLow, V64& leftHigh, V64& rightHigh) const
+    // The entry at each lane's index in at and its right neighbour: the left and the right
+    // column of a lane's taps, in the two halves of the lanes as LaneOfEntry orders them.
+    HWY_INLINE void Columns(const uint32_t* at, V64& leftLow, V64& rightLow, V64& leftHigh, V64& rightHigh) const
     {
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
         // Each lane's two entries side by side, read as one: these reads cost less than
         // gathers of the entries.
-        HWY_ALIGN uint32_t at[HWY_MAX_BYTES / sizeof(uint32_t)];
-        hn::Store(hn::BitCast(DU(), index), DU(), at);
         const auto pair = [&](int i) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
         };
@@ -594,6 +605,7 @@ struct Kernel : Blender {
         leftHigh = hn::InterleaveLower(d64, v2, v3);
         rightHigh = hn::InterleaveUpper(d64, v2, v3);
 #else
+        const VI index = hn::BitCast(DI(), hn::Load(DU(), at));
         const hn::Half<DI> dh;
         const D64 d64;
         const hn::RebindToSigned<D64> di64;
@@ -652,16 +664,16 @@ struct Kernel : Blender {
 #endif
     }
 
-    // Blends the samples at (fx, fy) into the pixels at out.
+    // Blends the samples at (fx, fy), whose tap entries at holds, into the pixels at out.
     template <bool kColourize, bool kAdditive>
-    HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy) const
+    HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy, const uint32_t* at) const
     {
-        this->template Composite<kColourize, kAdditive>(out, Sample<false>(fx, fy));
+        this->template Composite<kColourize, kAdditive>(out, Sample(fx, fy, at));
     }
 
     // The same into the first count pixels at out, fewer than a vector's worth.
     template <bool kColourize, bool kAdditive>
-    HWY_INLINE void BlendIntoFirst(uint32_t* out, VU fx, VU fy, size_t count) const;
+    HWY_INLINE void BlendIntoFirst(uint32_t* out, VU fx, VU fy, const uint32_t* at, size_t count) const;
 };
 #endif
 
@@ -695,9 +707,9 @@ HWY_INLINE void CompositeFirst(const Blender& blender, uint32_t* out, VU s, size
 
 #if HWY_TARGET != HWY_SCALAR
 template <bool kColourize, bool kAdditive>
-HWY_INLINE void Kernel::BlendIntoFirst(uint32_t* out, VU fx, VU fy, size_t count) const
+HWY_INLINE void Kernel::BlendIntoFirst(uint32_t* out, VU fx, VU fy, const uint32_t* at, size_t count) const
 {
-    CompositeFirst<kColourize, kAdditive>(*this, out, Sample<true>(fx, fy), count);
+    CompositeFirst<kColourize, kAdditive>(*this, out, Sample(fx, fy, at), count);
 }
 #endif
 
@@ -729,6 +741,8 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     SpanWalk reachY(startY, m[1][1], m[1][0], -32768, int64_t(height) * 65536 + 32767);
     constexpr int kRowsAhead = 4;
     constexpr int kPixelsPerLine = 16;
+    constexpr size_t kChunkVectors = 8;
+    HWY_ALIGN uint32_t indices[kChunkVectors * HWY_MAX_BYTES / sizeof(uint32_t)];
 
     for (int y = box.mY; y < box.mY + box.mHeight;
          ++y, startX += m[0][1], startY += m[1][1], reachX.NextRow(), reachY.NextRow()) {
@@ -751,15 +765,35 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
                 hwy::Prefetch(ahead + i);
             hwy::Prefetch(ahead + end - 1);
         }
+        // The row goes in chunks of vectors: first the tap indices of the whole chunk are
+        // written, then each vector reads its own back. A vector's tap reads thus wait on no
+        // index just computed, and the processor starts those of several vectors at once;
+        // indices computed right before the reads would hold each vector up by their latency.
         size_t remaining = static_cast<size_t>(last - first);
-        for (; remaining >= lanes; remaining -= lanes, out += lanes) {
-            kernel.template BlendInto<kColourize, kAdditive>(out, fx, fy);
-            fx = hn::Add(fx, vectorStepX);
-            fy = hn::Add(fy, vectorStepY);
+        while (remaining) {
+            const size_t full = std::min(remaining / lanes, kChunkVectors);
+            const bool ragged = full < kChunkVectors && remaining % lanes != 0;
+            VU ix = fx, iy = fy;
+            for (size_t v = 0; v < full; ++v) {
+                hn::Store(kernel.template Index<false>(ix, iy), du, indices + v * lanes);
+                ix = hn::Add(ix, vectorStepX);
+                iy = hn::Add(iy, vectorStepY);
+            }
+            if (ragged)
+                hn::Store(kernel.template Index<true>(ix, iy), du, indices + full * lanes);
+            for (size_t v = 0; v < full; ++v, out += lanes) {
+                kernel.template BlendInto<kColourize, kAdditive>(out, fx, fy, indices + v * lanes);
+                fx = hn::Add(fx, vectorStepX);
+                fy = hn::Add(fy, vectorStepY);
+            }
+            remaining -= full * lanes;
+            // The row's ragged end.
+            if (ragged) {
+                kernel.template BlendIntoFirst<kColourize, kAdditive>(out, fx, fy, indices + full * lanes,
+                                                                      remaining);
+                remaining = 0;
+            }
         }
-        // The row's ragged end.
-        if (remaining)
-            kernel.template BlendIntoFirst<kColourize, kAdditive>(out, fx, fy, remaining);
     }
 }
 

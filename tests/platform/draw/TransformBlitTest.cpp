@@ -171,21 +171,22 @@ Transform2D Turned(int width, int height, float scaleX, float scaleY, float shea
     return m;
 }
 
-// The draw through the compositor and through pixman onto copies of the same ground: the
-// pixels that differ by more than one step, described.
+// The draw through the compositor and through pixman onto copies of the same ground, rows of
+// destWidth pixels: the pixels that differ by more than one step, described.
 std::string CompareWithPixman(const std::vector<uint32_t>& ground, const Rect& box,
                               const TransformBlitSource& view, const Matrix3& toDest, uint32_t colour,
-                              bool additive)
+                              bool additive, int destWidth = kDestWidth)
 {
     TransformBlitParams params;
     params.toSource = Inverse(toDest);
     params.colour = colour;
     params.additive = additive;
+    const int destHeight = static_cast<int>(ground.size()) / destWidth;
     std::vector<uint32_t> actual = ground, expected = ground;
-    Sexy::TransformBlit(TransformBlitTarget{actual.data(), kDestWidth, kDestHeight, kDestWidth}, box,
-                        view, params);
-    PixmanDraw(expected, kDestWidth, kDestHeight, box, view, params);
-    return Mismatches(actual, expected, kDestWidth);
+    Sexy::TransformBlit(TransformBlitTarget{actual.data(), destWidth, destHeight, destWidth}, box, view,
+                        params);
+    PixmanDraw(expected, destWidth, destHeight, box, view, params);
+    return Mismatches(actual, expected, destWidth);
 }
 
 const Case kCases[] = {
@@ -259,6 +260,25 @@ TEST(TransformBlit, MatchesPixmanBilinearOnEveryInstructionSet)
             const Transform2D m = Turned(c.width, c.height, c.scaleX, c.scaleY, c.shear, c.degrees, c.x, c.y);
             EXPECT_EQ(CompareWithPixman(ground, box, view, m, c.colour, c.additive), "");
         }
+    });
+}
+
+// Rows far longer than a vector: the compositor works through a row a few vectors at a time,
+// and every row here runs through several of those turns before its ragged end.
+TEST(TransformBlit, LongRowsMatchPixmanOnEveryInstructionSet)
+{
+    constexpr int kWide = 613, kHigh = 9;
+    std::mt19937 random(613);
+    const std::vector<uint32_t> source = MakeSource(40, 8, 40, random);
+    std::vector<uint32_t> ground(kWide * kHigh);
+    for (uint32_t& p : ground)
+        p = 0xFF000000u | (random() & 0xFFFFFF);
+    const TransformBlitSource view{source.data(), 40, 8, 40};
+    const Transform2D m = Turned(40, 8, 14.9f, 1.3f, 0, -1.2f, kWide / 2.0f + 0.3f, kHigh / 2.0f);
+    ForEveryInstructionSet([&](const std::string& target) {
+        SCOPED_TRACE(target);
+        for (const Rect& box : {Rect(0, 0, kWide, kHigh), Rect(3, 1, kWide - 9, kHigh - 2)})
+            EXPECT_EQ(CompareWithPixman(ground, box, view, m, 0xFFFFFFFFu, false, kWide), "");
     });
 }
 
