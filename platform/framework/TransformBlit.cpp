@@ -3,6 +3,7 @@
 #include "platform/framework/TransformBlit.h"
 
 #include <cpuid.h>
+#include <hwy/base.h>
 
 #include <algorithm>
 #include <atomic>
@@ -116,11 +117,13 @@ inline int64_t FloorDivide(int64_t a, int64_t b)
 }
 
 // floor((k - start(y)) / step) row after row, where start moves by a fixed amount per row:
-// a quotient and its remainder, kept exact with additions.
+// a quotient and its remainder, kept exact with additions. The walks are built inline: a call
+// to build them would make the compiler keep a draw's row state in memory rather than in
+// registers, which costs every row.
 class FloorWalk {
 public:
     FloorWalk() = default;
-    FloorWalk(int64_t k, int64_t start, int64_t perRow, int64_t step) : mStep(step)
+    HWY_INLINE FloorWalk(int64_t k, int64_t start, int64_t perRow, int64_t step) : mStep(step)
     {
         mQuotient = FloorDivide(k - start, step);
         mRemainder = k - start - mQuotient * step;
@@ -147,7 +150,7 @@ private:
 // perRow from one row to the next.
 class SpanWalk {
 public:
-    SpanWalk(int64_t start, int64_t perRow, int64_t step, int64_t lo, int64_t hi)
+    HWY_INLINE SpanWalk(int64_t start, int64_t perRow, int64_t step, int64_t lo, int64_t hi)
         : mStart(start), mPerRow(perRow), mLo(lo), mHi(hi), mStill(step == 0)
     {
         if (mStill)
@@ -719,9 +722,14 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
 {
     using namespace transform_blit;
     const DU du;
-    // A copy of its own, which the stores into the destination cannot touch, stays in registers.
+    // Copies of their own, which the stores into the destination cannot touch, stay in
+    // registers: the kernel and what every row reads.
     const Kernel kernel = drawn;
     const auto& m = params.toSource.m;
+    const int64_t perPixelX = m[0][0], perPixelY = m[1][0], perRowX = m[0][1], perRowY = m[1][1];
+    const ptrdiff_t destStride = dest.stride;
+    const int64_t boxWidth = box.mWidth;
+    const int bottom = box.mY + box.mHeight;
     const size_t lanes = hn::Lanes(du);
     // Per pixel the sample moves by the transform's first column, as pixman steps it.
     const uint32_t ux = static_cast<uint32_t>(m[0][0]);
@@ -744,23 +752,24 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     constexpr size_t kChunkVectors = 8;
     HWY_ALIGN uint32_t indices[kChunkVectors * HWY_MAX_BYTES / sizeof(uint32_t)];
 
-    for (int y = box.mY; y < box.mY + box.mHeight;
-         ++y, startX += m[0][1], startY += m[1][1], reachX.NextRow(), reachY.NextRow()) {
+    uint32_t* row = dest.pixels + static_cast<ptrdiff_t>(box.mY) * destStride + box.mX;
+    for (int y = box.mY; y < bottom;
+         ++y, row += destStride, startX += perRowX, startY += perRowY, reachX.NextRow(), reachY.NextRow()) {
         int64_t first = 0;
-        int64_t last = box.mWidth;
+        int64_t last = boxWidth;
         reachX.Narrow(first, last);
         reachY.Narrow(first, last);
         if (first >= last)
             continue;
-        VU fx = hn::Add(hn::Set(du, static_cast<uint32_t>(startX + int64_t(first) * m[0][0])), laneX);
-        VU fy = hn::Add(hn::Set(du, static_cast<uint32_t>(startY + int64_t(first) * m[1][0])), laneY);
-        uint32_t* out = dest.pixels + static_cast<ptrdiff_t>(y) * dest.stride + box.mX + first;
+        VU fx = hn::Add(hn::Set(du, static_cast<uint32_t>(startX + first * perPixelX)), laneX);
+        VU fy = hn::Add(hn::Set(du, static_cast<uint32_t>(startY + first * perPixelY)), laneY);
+        uint32_t* out = row + first;
         // The rows below will need about the same pixels: ask for them now, as the rows of a
         // turned sprite start at a different place each, which the processor does not foresee.
         // A line more on either side for the span's drift from row to row.
-        if (y + kRowsAhead < box.mY + box.mHeight) {
-            const uint32_t* ahead = dest.pixels + static_cast<ptrdiff_t>(y + kRowsAhead) * dest.stride + box.mX;
-            const int64_t end = std::min<int64_t>(last + kPixelsPerLine, box.mWidth);
+        if (y + kRowsAhead < bottom) {
+            const uint32_t* ahead = row + kRowsAhead * destStride;
+            const int64_t end = std::min<int64_t>(last + kPixelsPerLine, boxWidth);
             for (int64_t i = std::max<int64_t>(first - kPixelsPerLine, 0); i < end; i += kPixelsPerLine)
                 hwy::Prefetch(ahead + i);
             hwy::Prefetch(ahead + end - 1);
