@@ -732,8 +732,8 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     const int bottom = box.mY + box.mHeight;
     const size_t lanes = hn::Lanes(du);
     // Per pixel the sample moves by the transform's first column, as pixman steps it.
-    const uint32_t ux = static_cast<uint32_t>(m[0][0]);
-    const uint32_t uy = static_cast<uint32_t>(m[1][0]);
+    const uint32_t ux = static_cast<uint32_t>(perPixelX);
+    const uint32_t uy = static_cast<uint32_t>(perPixelY);
     HWY_ALIGN uint32_t order[HWY_MAX_BYTES / sizeof(uint32_t)];
     for (size_t i = 0; i < lanes; ++i)
         order[i] = Kernel::PixelOfLane(i, lanes);
@@ -745,8 +745,8 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     int64_t startX = RowStart(m[0], box.mX, box.mY);
     int64_t startY = RowStart(m[1], box.mX, box.mY);
     // A sample reads the source when one of its taps lies inside it.
-    SpanWalk reachX(startX, m[0][1], m[0][0], -32768, int64_t(width) * 65536 + 32767);
-    SpanWalk reachY(startY, m[1][1], m[1][0], -32768, int64_t(height) * 65536 + 32767);
+    SpanWalk reachX(startX, perRowX, perPixelX, -32768, int64_t(width) * 65536 + 32767);
+    SpanWalk reachY(startY, perRowY, perPixelY, -32768, int64_t(height) * 65536 + 32767);
     constexpr int kRowsAhead = 4;
     constexpr int kPixelsPerLine = 16;
     constexpr size_t kChunkVectors = 8;
