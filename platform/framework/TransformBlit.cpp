@@ -323,6 +323,8 @@ struct Blender {
     VU low8x2;         // 0x00FF00FF: two channels, each in a 16-bit half
     V16 round, spread; // pixman's rounded x * y / 255: (t + 0x80) * 0x101 >> 16
     V16 colourRB, colourAG, full;
+    // Byte tables: each lane's alpha twice over, and its green and alpha, each in a 16-bit half.
+    VU alphaTwice, greenAlpha;
 
     explicit Blender(uint32_t colour)
     {
@@ -334,6 +336,23 @@ struct Blender {
         colourRB = hn::BitCast(d16, hn::Set(du, colour & 0x00FF00FFu));
         colourAG = hn::BitCast(d16, hn::Set(du, (colour >> 8) & 0x00FF00FFu));
         full = hn::Set(d16, uint16_t{255});
+        // Byte 0x80 and above pick nothing: the byte becomes 0.
+        HWY_ALIGN uint32_t alpha[HWY_MAX_BYTES / sizeof(uint32_t)];
+        HWY_ALIGN uint32_t green[HWY_MAX_BYTES / sizeof(uint32_t)];
+        for (size_t i = 0; i < hn::Lanes(du); ++i) {
+            const uint32_t at = 4 * static_cast<uint32_t>(i % (16 / sizeof(uint32_t)));
+            alpha[i] = 0x80008000u | (at + 3) << 16 | (at + 3);
+            green[i] = 0x80008000u | (at + 3) << 16 | (at + 1);
+        }
+        alphaTwice = hn::Load(du, alpha);
+        greenAlpha = hn::Load(du, green);
+    }
+
+    // The bytes of v that table picks within each 16-byte block.
+    static HWY_INLINE VU PickBytes(VU v, VU table)
+    {
+        const D8 d8;
+        return hn::BitCast(DU(), hn::TableLookupBytesOr0(hn::BitCast(d8, v), hn::BitCast(d8, table)));
     }
 
     // x * y / 255 rounded, per 16-bit half, both operands at most 255.
@@ -360,7 +379,7 @@ struct Blender {
         const V16 keepRB = hn::Sub(full, hn::BitCast(d16, coverageRB));
         const V16 keepAG = hn::Sub(full, hn::BitCast(d16, coverageAG));
         const VU rb = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(d, low8x2)), keepRB));
-        const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(d), low8x2)), keepAG));
+        const VU ag = hn::BitCast(du, Multiply(hn::BitCast(d16, PickBytes(d, greenAlpha)), keepAG));
         return hn::Or(rb, hn::ShiftLeft<8>(ag));
     }
 
@@ -400,13 +419,12 @@ struct Blender {
             s = Colourize(s);
         // A tinted pixel covers what lies beneath by its (tinted) alpha alone.
         if (!kAdditive) {
-            const VU alpha = hn::ShiftRight<24>(s);
-            if (hn::AllTrue(du, hn::Eq(alpha, hn::Set(du, 255u)))) {
+            coverageRB = PickBytes(s, alphaTwice);
+            coverageAG = coverageRB;
+            if (hn::AllTrue(du, hn::Eq(coverageRB, low8x2))) {
                 store(s);
                 return;
             }
-            coverageRB = hn::Or(alpha, hn::ShiftLeft<16>(alpha));
-            coverageAG = coverageRB;
         }
         VU d = load();
         if (!kAdditive)
@@ -437,7 +455,9 @@ constexpr bool kLoadPairs = false;
 // Everything one turned draw holds fixed, as vectors.
 struct Kernel : Blender {
     const uint64_t* pairs; // the first entry of the border
-    VI stride, lastIndex;
+    // The frame's stride in the high 16-bit half of each lane, and 1 there: multiplied with a
+    // position's high half (its whole part) and the low half (its fraction) left out.
+    VI strideHigh, oneHigh, lastIndex;
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
     // For each 16-bit half of the lower and the upper column vectors, the low half of the
     // lane whose taps it holds.
@@ -452,7 +472,8 @@ struct Kernel : Blender {
         const DU du;
         const DI di;
         pairs = frame.entries;
-        stride = hn::Set(di, frame.stride);
+        strideHigh = hn::Set(di, frame.stride << 16);
+        oneHigh = hn::Set(di, 1 << 16);
         lastIndex = hn::Set(di, frame.stride * frame.rows - 2);
         const size_t lanes = hn::Lanes(du);
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
@@ -517,7 +538,7 @@ struct Kernel : Blender {
         const DI di;
         const VI sx = hn::BitCast(di, fx);
         const VI sy = hn::BitCast(di, fy);
-        VI index = hn::Add(hn::Mul(hn::ShiftRight<16>(sy), stride), hn::ShiftRight<16>(sx));
+        VI index = hn::Add(MulAddWords(sy, strideHigh), MulAddWords(sx, oneHigh));
         if (kRagged)
             index = hn::Min(hn::Max(index, hn::Zero(di)), lastIndex);
         return hn::BitCast(DU(), index);
@@ -548,7 +569,7 @@ struct Kernel : Blender {
     }
 
     // Each lane's weights, where the column vectors hold its taps: down, the bytes 128 - wy
-    // and wy for each channel's pair of taps; across, wx * 256 for each channel.
+    // and wy for each channel's pair of taps; across, wx for each channel.
     HWY_INLINE void Weights(VU fx, VU fy, VU& downLow, VU& downHigh, VI16& acrossLow, VI16& acrossHigh) const
     {
         const DU du;
@@ -558,8 +579,8 @@ struct Kernel : Blender {
         // Computed in the low 16-bit half of each lane, the fraction's (the high half's result
         // is never picked), and spread over the lane's four channels by a 16-bit permute.
         const V16 wy = hn::ShiftRight<9>(hn::BitCast(d16, fy));
-        const V16 down = hn::Add(hn::Mul(wy, hn::Set(d16, uint16_t{255})), hn::Set(d16, uint16_t{128}));
-        const V16 across = hn::ShiftLeft<8>(hn::ShiftRight<9>(hn::BitCast(d16, fx)));
+        const V16 down = hn::Add(hn::Mul(wy, full), hn::Set(d16, uint16_t{128}));
+        const V16 across = hn::ShiftRight<9>(hn::BitCast(d16, fx));
         const auto spread = [](V16 v, V16 table) { return V16{_mm512_permutexvar_epi16(table.raw, v.raw)}; };
         downLow = hn::BitCast(du, spread(down, lowerWords));
         downHigh = hn::BitCast(du, spread(down, upperWords));
@@ -570,9 +591,9 @@ struct Kernel : Blender {
         const VU mask7 = hn::Set(du, 127u);
         const VU wy = hn::And(hn::ShiftRight<9>(fy), mask7);
         const VU wx = hn::And(hn::ShiftRight<9>(fx), mask7);
-        // Bytes 128 - wy, wy twice over; 16-bit halves wx * 256 twice over.
+        // Bytes 128 - wy, wy twice over; 16-bit halves wx twice over.
         const VU down = hn::Add(hn::Mul(wy, hn::Set(du, 0x00FF00FFu)), hn::Set(du, 0x00800080u));
-        const VU across = hn::Mul(wx, hn::Set(du, 0x01000100u));
+        const VU across = hn::Mul(wx, hn::Set(du, 0x00010001u));
         downLow = hn::TableLookupLanes(down, lowerTwice);
         downHigh = hn::TableLookupLanes(down, upperTwice);
         acrossLow = hn::BitCast(di16, hn::TableLookupLanes(across, lowerTwice));
@@ -621,6 +642,23 @@ struct Kernel : Blender {
 #endif
     }
 
+    // The low 16-bit halves of a and b multiplied, and the high ones, the two products summed:
+    // the signed multiply-add of 16-bit pairs.
+    HWY_INLINE VI MulAddWords(VI a, VI b) const
+    {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        return VI{_mm512_madd_epi16(a.raw, b.raw)};
+#elif HWY_TARGET == HWY_AVX2
+        return VI{_mm256_madd_epi16(a.raw, b.raw)};
+#elif HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
+        return VI{_mm_madd_epi16(a.raw, b.raw)};
+#else
+        const auto high = [](VI v) { return hn::ShiftRight<16>(v); };
+        const auto low = [](VI v) { return hn::ShiftRight<16>(hn::ShiftLeft<16>(v)); };
+        return hn::Add(hn::Mul(low(a), low(b)), hn::Mul(high(a), high(b)));
+#endif
+    }
+
     // Unsigned byte weights times signed byte channels, each pair of products summed into
     // 16 bits (the processor's multiply-add where it has one; no sum here saturates).
     HWY_INLINE VI16 MulAddPairs(VU weights, V64 channels) const
@@ -643,12 +681,11 @@ struct Kernel : Blender {
 #endif
     }
 
-    // (left * (128 - w) + right * w) / 128 rounded down, on channels offset by -128, given
-    // w * 256: left + (right - left) * w / 128, the product's high half of 2 (right - left)
-    // and w * 256, stays in 16 bits.
-    HWY_INLINE VI16 Across(VI16 left, VI16 right, VI16 w256) const
+    // (left * (128 - w) + right * w) / 128 rounded down, on channels offset by -128:
+    // left + (right - left) * w / 128, whose product stays in 16 bits.
+    HWY_INLINE VI16 Across(VI16 left, VI16 right, VI16 w) const
     {
-        return hn::Add(left, hn::MulHigh(hn::ShiftLeft<1>(hn::Sub(right, left)), w256));
+        return hn::Add(left, hn::ShiftRight<7>(hn::Mul(hn::Sub(right, left), w)));
     }
 
     // Two vectors of 16-bit channels, each within a signed byte, as one of bytes: the lower
