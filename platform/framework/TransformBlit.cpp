@@ -53,11 +53,50 @@ inline uint64_t PairEntry(uint32_t top, uint32_t bottom)
     return (SpreadBytes(top) | SpreadBytes(bottom) << 8) ^ kTransparentPair;
 }
 
+// The octagon around a source's pixels that are not 0: the least and the greatest x, y,
+// x + y and x - y among them. A sample none of whose taps lies in it is 0, and drawing it
+// changes nothing, whatever the colour and the blend.
+struct Occupied {
+    bool empty = true;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    int minSum = 0, maxSum = 0, minDifference = 0, maxDifference = 0;
+};
+
+inline Occupied FindOccupied(const TransformBlitSource& source)
+{
+    Occupied occupied;
+    for (int y = 0; y < source.height; ++y) {
+        const uint32_t* row = source.pixels + static_cast<ptrdiff_t>(y) * source.stride;
+        int first = 0;
+        while (first < source.width && row[first] == 0)
+            ++first;
+        if (first == source.width)
+            continue;
+        int last = source.width - 1;
+        while (row[last] == 0)
+            --last;
+        if (occupied.empty) {
+            occupied = Occupied{false,     first,     last,     y,         y,
+                                first + y, last + y,  first - y, last - y};
+            continue;
+        }
+        occupied.minX = std::min(occupied.minX, first);
+        occupied.maxX = std::max(occupied.maxX, last);
+        occupied.maxY = y;
+        occupied.minSum = std::min(occupied.minSum, first + y);
+        occupied.maxSum = std::max(occupied.maxSum, last + y);
+        occupied.minDifference = std::min(occupied.minDifference, first - y);
+        occupied.maxDifference = std::max(occupied.maxDifference, last - y);
+    }
+    return occupied;
+}
+
 // Each thread's frame of the last source it drew, with a copy of that source's pixels when
 // it is small enough to keep, so that a source drawn again unchanged is not framed again.
 struct KeptFrame {
     std::vector<uint64_t> storage;
     PairFrame frame;
+    Occupied occupied;
     std::vector<uint32_t> pixels; // the source's rows one after the other
     int width = 0;                // 0 while no source is kept
     int height = 0;
@@ -754,8 +793,8 @@ HWY_INLINE void Kernel::BlendIntoFirst(uint32_t* out, VU fx, VU fy, const uint32
 #endif
 
 template <bool kColourize, bool kAdditive>
-void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& drawn, int width,
-              int height, const TransformBlitParams& params)
+void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& drawn,
+              const transform_blit::Occupied& occupied, const TransformBlitParams& params)
 {
     using namespace transform_blit;
     const DU du;
@@ -782,8 +821,23 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     int64_t startX = RowStart(m[0], box.mX, box.mY);
     int64_t startY = RowStart(m[1], box.mX, box.mY);
     // A sample reads the source when one of its taps lies inside it.
-    SpanWalk reachX(startX, perRowX, perPixelX, -32768, int64_t(width) * 65536 + 32767);
-    SpanWalk reachY(startY, perRowY, perPixelY, -32768, int64_t(height) * 65536 + 32767);
+    if (occupied.empty)
+        return;
+    // A sample is drawn where one of its taps may lie in the source's occupied octagon. Its top
+    // left tap is (x0, y0) = ((x - 0x8000) >> 16, (y - 0x8000) >> 16) for the sample at (x, y);
+    // x0 in [minX - 1, maxX] gives x a range, and so for y. x0 + y0 is floor((x + y) / 65536) - 1
+    // or one less, x0 - y0 floor((x - y) / 65536) or one more, and the taps' sums and
+    // differences lie up to two and one further: a few samples more than the octagon needs.
+    constexpr int64_t kOne = 65536;
+    const auto lowest = [](int64_t v) { return v * kOne; };
+    SpanWalk reachX(startX, perRowX, perPixelX, lowest(occupied.minX) - kOne / 2,
+                    lowest(occupied.maxX) + kOne + kOne / 2 - 1);
+    SpanWalk reachY(startY, perRowY, perPixelY, lowest(occupied.minY) - kOne / 2,
+                    lowest(occupied.maxY) + kOne + kOne / 2 - 1);
+    SpanWalk reachSum(startX + startY, perRowX + perRowY, perPixelX + perPixelY,
+                      lowest(occupied.minSum - 1), lowest(occupied.maxSum + 3) - 1);
+    SpanWalk reachDifference(startX - startY, perRowX - perRowY, perPixelX - perPixelY,
+                             lowest(occupied.minDifference - 2), lowest(occupied.maxDifference + 2) - 1);
     constexpr int kRowsAhead = 4;
     constexpr int kPixelsPerLine = 16;
     constexpr size_t kChunkVectors = 8;
@@ -791,11 +845,14 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
 
     uint32_t* row = dest.pixels + static_cast<ptrdiff_t>(box.mY) * destStride + box.mX;
     for (int y = box.mY; y < bottom;
-         ++y, row += destStride, startX += perRowX, startY += perRowY, reachX.NextRow(), reachY.NextRow()) {
+         ++y, row += destStride, startX += perRowX, startY += perRowY, reachX.NextRow(), reachY.NextRow(),
+         reachSum.NextRow(), reachDifference.NextRow()) {
         int64_t first = 0;
         int64_t last = boxWidth;
         reachX.Narrow(first, last);
         reachY.Narrow(first, last);
+        reachSum.Narrow(first, last);
+        reachDifference.Narrow(first, last);
         if (first >= last)
             continue;
         VU fx = hn::Add(hn::Set(du, static_cast<uint32_t>(startX + first * perPixelX)), laneX);
@@ -845,8 +902,9 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
 
 #if HWY_TARGET == HWY_SCALAR
 // The plain pixel code reads the source as it is.
-Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
+Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour, transform_blit::Occupied& occupied)
 {
+    occupied = transform_blit::FindOccupied(source);
     return Kernel(source, colour);
 }
 #else
@@ -893,14 +951,16 @@ transform_blit::PairFrame FramePairs(const TransformBlitSource& source, std::vec
 }
 
 // The frame is the same on every instruction set, so a source kept by one serves another.
-Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour)
+Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour, transform_blit::Occupied& occupied)
 {
     using namespace transform_blit;
     KeptFrame& kept = ThreadFrame();
     if (!HoldsKeptPixels(kept, source)) {
         kept.frame = FramePairs(source, kept.storage);
+        kept.occupied = FindOccupied(source);
         KeepPixels(kept, source);
     }
+    occupied = kept.occupied;
     return Kernel(kept.frame, colour);
 }
 #endif
@@ -920,10 +980,10 @@ void ForCase(bool colourize, bool additive, Draw&& draw)
 void DrawTransformed(const TransformBlitTarget& dest, const Rect& box,
                      const TransformBlitSource& source, const TransformBlitParams& params)
 {
-    const Kernel kernel = MakeKernel(source, params.colour);
+    transform_blit::Occupied occupied;
+    const Kernel kernel = MakeKernel(source, params.colour, occupied);
     ForCase(params.colour != 0xFFFFFFFFu, params.additive, [&](auto colourize, auto additive) {
-        DrawRows<decltype(colourize)::value, decltype(additive)::value>(dest, box, kernel, source.width,
-                                                                        source.height, params);
+        DrawRows<decltype(colourize)::value, decltype(additive)::value>(dest, box, kernel, occupied, params);
     });
 }
 

@@ -342,6 +342,87 @@ TEST(TransformBlit, RandomTurnedDrawsMatchPixmanOnEveryInstructionSet)
 // Placed draws: every lane count's ragged end (widths around 4, 8 and 16), a
 // source inside a wider image, boxes hanging off the destination, OVER and
 // additive, plain, faded and tinted.
+// The compositor leaves out the samples none of whose taps reaches a pixel that is not 0.
+// Beside each source the same one is drawn with a faint pixel in every corner, so that no
+// sample is left out: away from the corners every destination pixel must be the same to the
+// bit, and the draw must match pixman.
+TEST(TransformBlit, LeavingOutClearPixelsChangesNoPixelOnEveryInstructionSet)
+{
+    constexpr int kWidth = 30, kHeight = 26;
+    struct Shape {
+        const char* name;
+        bool (*occupied)(int x, int y);
+        uint32_t alpha; // 0: colour without alpha, which only adding draws
+    };
+    const Shape shapes[] = {
+        {"disc with clear corners", [](int x, int y) { return (x - 14.5f) * (x - 14.5f) + (y - 12.5f) * (y - 12.5f) < 150; }, 255},
+        {"one pixel", [](int x, int y) { return x == 17 && y == 9; }, 255},
+        {"one pixel at the edge", [](int x, int y) { return x == kWidth - 1 && y == 4; }, 255},
+        {"a diagonal", [](int x, int y) { return x - y == 3 || x - y == 4; }, 200},
+        {"the other diagonal", [](int x, int y) { return x + y == 27; }, 255},
+        {"a glow without alpha", [](int x, int y) { return std::abs((x - 15) * (x - 15) + (y - 13) * (y - 13) - 60) < 25; }, 0},
+        {"nothing", [](int, int) { return false; }, 255},
+    };
+    ForEveryInstructionSet([&](const std::string& target) {
+        std::mt19937 random(99);
+        std::uniform_real_distribution<float> unit(0, 1);
+        for (const Shape& shape : shapes) {
+            std::vector<uint32_t> source(kWidth * kHeight, 0);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if (shape.occupied(x, y)) {
+                        const uint32_t a = shape.alpha ? shape.alpha : 0x60;
+                        const uint32_t colour = (random() % (a + 1)) << 16 | (random() % (a + 1)) << 8 | (1 + random() % a);
+                        source[y * kWidth + x] = shape.alpha << 24 | colour;
+                    }
+            std::vector<uint32_t> cornered = source;
+            for (const int corner : {0, kWidth - 1, (kHeight - 1) * kWidth, kHeight * kWidth - 1})
+                if (cornered[corner] == 0)
+                    cornered[corner] = 0x00000001u;
+            for (int draw = 0; draw < 24; ++draw) {
+                SCOPED_TRACE(target + ": " + shape.name + ", draw " + std::to_string(draw));
+                const float scale = 0.3f + unit(random) * 3.5f;
+                const Transform2D m = Turned(kWidth, kHeight, scale, scale * (0.7f + unit(random) * 0.6f),
+                                             random() % 3 ? 0 : unit(random) - 0.5f, unit(random) * 360,
+                                             20 + unit(random) * 56, 15 + unit(random) * 50);
+                TransformBlitParams params;
+                params.toSource = Inverse(m);
+                params.colour = random() % 2 ? 0xFFFFFFFFu : 0xC0603010u;
+                params.additive = shape.alpha == 0 || random() % 3 == 0;
+                std::vector<uint32_t> ground(kDestWidth * kDestHeight);
+                for (uint32_t& p : ground)
+                    p = 0xFF000000u | (random() & 0xFFFFFF);
+                const Rect box(0, 0, kDestWidth, kDestHeight);
+                const auto drawn = [&](const std::vector<uint32_t>& pixels) {
+                    std::vector<uint32_t> out = ground;
+                    Sexy::TransformBlit(TransformBlitTarget{out.data(), kDestWidth, kDestHeight, kDestWidth}, box,
+                                        TransformBlitSource{pixels.data(), kWidth, kHeight, kWidth}, params);
+                    return out;
+                };
+                const std::vector<uint32_t> plain = drawn(source), whole = drawn(cornered);
+                // The destination pixels whose samples lie near a corner, where the faint pixels show.
+                const auto nearCorner = [&](int x, int y) {
+                    const auto& t = params.toSource.m;
+                    const double sx = (t[0][0] * (x + 0.5) + t[0][1] * (y + 0.5) + t[0][2]) / 65536 - 0.5;
+                    const double sy = (t[1][0] * (x + 0.5) + t[1][1] * (y + 0.5) + t[1][2]) / 65536 - 0.5;
+                    const auto near = [](double v, int at) { return std::abs(v - at) < 2.5; };
+                    return (near(sx, 0) || near(sx, kWidth - 1)) && (near(sy, 0) || near(sy, kHeight - 1));
+                };
+                int differing = 0;
+                for (int y = 0; y < kDestHeight; ++y)
+                    for (int x = 0; x < kDestWidth; ++x)
+                        if (!nearCorner(x, y) && plain[y * kDestWidth + x] != whole[y * kDestWidth + x])
+                            ++differing;
+                EXPECT_EQ(differing, 0);
+                std::vector<uint32_t> expected = ground;
+                PixmanDraw(expected, kDestWidth, kDestHeight, box,
+                           TransformBlitSource{source.data(), kWidth, kHeight, kWidth}, params);
+                EXPECT_EQ(Mismatches(plain, expected, kDestWidth), "");
+            }
+        }
+    });
+}
+
 TEST(TransformBlit, PlacedDrawsAreExactlyPixmansOnEveryInstructionSet)
 {
     struct Placed {
