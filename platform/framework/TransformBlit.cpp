@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -57,9 +58,11 @@ inline uint64_t PairEntry(uint32_t top, uint32_t bottom)
 // x + y and x - y among them. A sample none of whose taps lies in it is 0, and drawing it
 // changes nothing, whatever the colour and the blend.
 struct Occupied {
-    bool empty = true;
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    int minSum = 0, maxSum = 0, minDifference = 0, maxDifference = 0;
+    static constexpr int kNone = std::numeric_limits<int>::max();
+    int minX = kNone, maxX = -kNone, minY = kNone, maxY = -kNone;
+    int minSum = kNone, maxSum = -kNone, minDifference = kNone, maxDifference = -kNone;
+
+    bool Empty() const { return minY > maxY; }
 };
 
 inline Occupied FindOccupied(const TransformBlitSource& source)
@@ -75,13 +78,9 @@ inline Occupied FindOccupied(const TransformBlitSource& source)
         int last = source.width - 1;
         while (row[last] == 0)
             --last;
-        if (occupied.empty) {
-            occupied = Occupied{false,     first,     last,     y,         y,
-                                first + y, last + y,  first - y, last - y};
-            continue;
-        }
         occupied.minX = std::min(occupied.minX, first);
         occupied.maxX = std::max(occupied.maxX, last);
+        occupied.minY = std::min(occupied.minY, y);
         occupied.maxY = y;
         occupied.minSum = std::min(occupied.minSum, first + y);
         occupied.maxSum = std::max(occupied.maxSum, last + y);
@@ -820,8 +819,8 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     // Each row's first sample; the next row's lies the transform's second column further on.
     int64_t startX = RowStart(m[0], box.mX, box.mY);
     int64_t startY = RowStart(m[1], box.mX, box.mY);
-    // A sample reads the source when one of its taps lies inside it.
-    if (occupied.empty)
+    // A source whose pixels are all 0 leaves every pixel as it is.
+    if (occupied.Empty())
         return;
     // A sample is drawn where one of its taps may lie in the source's occupied octagon. Its top
     // left tap is (x0, y0) = ((x - 0x8000) >> 16, (y - 0x8000) >> 16) for the sample at (x, y);
@@ -829,15 +828,15 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     // or one less, x0 - y0 floor((x - y) / 65536) or one more, and the taps' sums and
     // differences lie up to two and one further: a few samples more than the octagon needs.
     constexpr int64_t kOne = 65536;
-    const auto lowest = [](int64_t v) { return v * kOne; };
-    SpanWalk reachX(startX, perRowX, perPixelX, lowest(occupied.minX) - kOne / 2,
-                    lowest(occupied.maxX) + kOne + kOne / 2 - 1);
-    SpanWalk reachY(startY, perRowY, perPixelY, lowest(occupied.minY) - kOne / 2,
-                    lowest(occupied.maxY) + kOne + kOne / 2 - 1);
-    SpanWalk reachSum(startX + startY, perRowX + perRowY, perPixelX + perPixelY,
-                      lowest(occupied.minSum - 1), lowest(occupied.maxSum + 3) - 1);
+    const auto whole = [](int64_t v) { return v * kOne; };
+    SpanWalk reachX(startX, perRowX, perPixelX, whole(occupied.minX) - kOne / 2,
+                    whole(occupied.maxX) + kOne + kOne / 2 - 1);
+    SpanWalk reachY(startY, perRowY, perPixelY, whole(occupied.minY) - kOne / 2,
+                    whole(occupied.maxY) + kOne + kOne / 2 - 1);
+    SpanWalk reachSum(startX + startY, perRowX + perRowY, perPixelX + perPixelY, whole(occupied.minSum - 1),
+                      whole(occupied.maxSum + 3) - 1);
     SpanWalk reachDifference(startX - startY, perRowX - perRowY, perPixelX - perPixelY,
-                             lowest(occupied.minDifference - 2), lowest(occupied.maxDifference + 2) - 1);
+                             whole(occupied.minDifference - 2), whole(occupied.maxDifference + 2) - 1);
     constexpr int kRowsAhead = 4;
     constexpr int kPixelsPerLine = 16;
     constexpr size_t kChunkVectors = 8;

@@ -354,13 +354,16 @@ TEST(TransformBlit, LeavingOutClearPixelsChangesNoPixelOnEveryInstructionSet)
         bool (*occupied)(int x, int y);
         uint32_t alpha; // 0: colour without alpha, which only adding draws
     };
+    static constexpr auto distance2 = [](float x, float y, float cx, float cy) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy);
+    };
     const Shape shapes[] = {
-        {"disc with clear corners", [](int x, int y) { return (x - 14.5f) * (x - 14.5f) + (y - 12.5f) * (y - 12.5f) < 150; }, 255},
+        {"disc with clear corners", [](int x, int y) { return distance2(x, y, 14.5f, 12.5f) < 150; }, 255},
         {"one pixel", [](int x, int y) { return x == 17 && y == 9; }, 255},
         {"one pixel at the edge", [](int x, int y) { return x == kWidth - 1 && y == 4; }, 255},
         {"a diagonal", [](int x, int y) { return x - y == 3 || x - y == 4; }, 200},
         {"the other diagonal", [](int x, int y) { return x + y == 27; }, 255},
-        {"a glow without alpha", [](int x, int y) { return std::abs((x - 15) * (x - 15) + (y - 13) * (y - 13) - 60) < 25; }, 0},
+        {"a glow without alpha", [](int x, int y) { return std::abs(distance2(x, y, 15, 13) - 60) < 25; }, 0},
         {"nothing", [](int, int) { return false; }, 255},
     };
     ForEveryInstructionSet([&](const std::string& target) {
@@ -372,8 +375,9 @@ TEST(TransformBlit, LeavingOutClearPixelsChangesNoPixelOnEveryInstructionSet)
                 for (int x = 0; x < kWidth; ++x)
                     if (shape.occupied(x, y)) {
                         const uint32_t a = shape.alpha ? shape.alpha : 0x60;
-                        const uint32_t colour = (random() % (a + 1)) << 16 | (random() % (a + 1)) << 8 | (1 + random() % a);
-                        source[y * kWidth + x] = shape.alpha << 24 | colour;
+                        const uint32_t red = random() % (a + 1), green = random() % (a + 1);
+                        const uint32_t blue = 1 + random() % a; // never 0: the pixel counts
+                        source[y * kWidth + x] = shape.alpha << 24 | red << 16 | green << 8 | blue;
                     }
             std::vector<uint32_t> cornered = source;
             for (const int corner : {0, kWidth - 1, (kHeight - 1) * kWidth, kHeight * kWidth - 1})
@@ -395,8 +399,9 @@ TEST(TransformBlit, LeavingOutClearPixelsChangesNoPixelOnEveryInstructionSet)
                 const Rect box(0, 0, kDestWidth, kDestHeight);
                 const auto drawn = [&](const std::vector<uint32_t>& pixels) {
                     std::vector<uint32_t> out = ground;
-                    Sexy::TransformBlit(TransformBlitTarget{out.data(), kDestWidth, kDestHeight, kDestWidth}, box,
-                                        TransformBlitSource{pixels.data(), kWidth, kHeight, kWidth}, params);
+                    const TransformBlitTarget target{out.data(), kDestWidth, kDestHeight, kDestWidth};
+                    const TransformBlitSource view{pixels.data(), kWidth, kHeight, kWidth};
+                    Sexy::TransformBlit(target, box, view, params);
                     return out;
                 };
                 const std::vector<uint32_t> plain = drawn(source), whole = drawn(cornered);
