@@ -819,9 +819,6 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
     // Each row's first sample; the next row's lies the transform's second column further on.
     int64_t startX = RowStart(m[0], box.mX, box.mY);
     int64_t startY = RowStart(m[1], box.mX, box.mY);
-    // A source whose pixels are all 0 leaves every pixel as it is.
-    if (occupied.Empty())
-        return;
     // A sample is drawn where one of its taps may lie in the source's occupied octagon. Its top
     // left tap is (x0, y0) = ((x - 0x8000) >> 16, (y - 0x8000) >> 16) for the sample at (x, y);
     // x0 in [minX - 1, maxX] gives x a range, and so for y. x0 + y0 is floor((x + y) / 65536) - 1
@@ -981,6 +978,9 @@ void DrawTransformed(const TransformBlitTarget& dest, const Rect& box,
 {
     transform_blit::Occupied occupied;
     const Kernel kernel = MakeKernel(source, params.colour, occupied);
+    // A source whose pixels are all 0 leaves every pixel as it is.
+    if (occupied.Empty())
+        return;
     ForCase(params.colour != 0xFFFFFFFFu, params.additive, [&](auto colourize, auto additive) {
         DrawRows<decltype(colourize)::value, decltype(additive)::value>(dest, box, kernel, occupied, params);
     });
