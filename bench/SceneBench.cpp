@@ -33,6 +33,8 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,43 @@ void BM_Scene(benchmark::State& state, int scene, bool window)
     for (auto _ : state)
         bench::StepOneFrame(*gBench.app);
     gBench.screen->PresentToWindow(false);
+    Report(state);
+}
+
+// S3's turned pixel against S1's placed pixel, each over S0's frame:
+//   ((S3 - S0) / 1,843,200) / ((S1 - S0) / 819,200)
+// 1,843,200 is 200 sprites of 96 x 96, 819,200 200 of 64 x 64. The three scenes take turns,
+// a block of frames each, so that a change in the host's load weighs on all three alike; each
+// scene's figure is the median of its blocks' mean frame times.
+void BM_TurnedAgainstPlaced(benchmark::State& state)
+{
+    constexpr int kBlockFrames = 20;
+    constexpr int kTimedScenes[3] = {0, 1, 3};
+    std::vector<double> blocks[3];
+    for (auto _ : state) {
+        double spent = 0;
+        for (int i = 0; i < 3; ++i) {
+            ShowScene(kTimedScenes[i]);
+            bench::StepOneFrame(*gBench.app);
+            const auto start = std::chrono::steady_clock::now();
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+                bench::StepOneFrame(*gBench.app);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            blocks[i].push_back(seconds / kBlockFrames);
+            spent += seconds;
+        }
+        state.SetIterationTime(spent);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double s0 = median(blocks[0]), s1 = median(blocks[1]), s3 = median(blocks[2]);
+    state.counters["S0_ms"] = s0 * 1e3;
+    state.counters["S1_ms"] = s1 * 1e3;
+    state.counters["S3_ms"] = s3 * 1e3;
+    if (s1 > s0)
+        state.counters["turned_per_placed"] = ((s3 - s0) / 1843200.0) / ((s1 - s0) / 819200.0);
     Report(state);
 }
 
@@ -261,6 +300,10 @@ void Register(PixmanScene* pixman, bool window)
             timed(benchmark::RegisterBenchmark(("BM_Scene/" + name + "/window").c_str(), BM_Scene, scene, true));
     }
     timed(benchmark::RegisterBenchmark("BM_Scene/S1moving/headless", BM_Scene, kMovingScene, false));
+    benchmark::RegisterBenchmark("BM_TurnedAgainstPlaced/headless", BM_TurnedAgainstPlaced)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(25);
     if (window)
         timed(benchmark::RegisterBenchmark("BM_Scene/S1moving/window", BM_Scene, kMovingScene, true));
 }
