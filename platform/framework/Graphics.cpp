@@ -114,7 +114,7 @@ bool DrawTurned(const TransformBlitTarget& dest, const Rect& box, const MemoryIm
         return false;
     const TransformBlitSource source{
         src.GetBits() + static_cast<size_t>(srcRect.mY) * src.GetWidth() + srcRect.mX,
-        srcRect.mWidth, srcRect.mHeight, src.GetWidth()};
+        srcRect.mWidth, srcRect.mHeight, src.GetWidth(), src.ContentKey()};
     TransformBlitParams params;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
@@ -269,7 +269,7 @@ void Graphics::Blend(void* source, int srcX, int srcY, const Rect& box, void* co
     const bool copy = opaqueSource && !colourMask && mDrawMode == DRAWMODE_NORMAL && !mMaskImage;
     if (copy && box == Rect(0, 0, dest->GetWidth(), dest->GetHeight()))
         dest->mClearPending = false;
-    pixman_image_t* destView = dest->PixmanView();
+    pixman_image_t* destView = dest->PixmanTarget();
     if (!destView)
         return;
     const pixman_op_t op = copy ? PIXMAN_OP_SRC

@@ -60,7 +60,7 @@ bool SizeAllowed(long long width, long long height)
 // that the picture is copied, not blended, where it is drawn plainly.
 void Premultiply(MemoryImage& image)
 {
-    uint32_t* bits = image.GetBits();
+    uint32_t* bits = image.BitsToRewrite();
     const size_t count = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
     bool opaque = true;
     for (size_t i = 0; i < count; ++i) {
@@ -286,7 +286,7 @@ bool DecodePngInto(PngSource& source, MemoryImage& image)
     // to what the row already holds.
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, reinterpret_cast<png_bytep>(image.GetBits() + static_cast<size_t>(y) * width),
+            png_read_row(png, reinterpret_cast<png_bytep>(image.BitsToRewrite() + static_cast<size_t>(y) * width),
                          nullptr);
     }
     png_read_end(png, nullptr);
@@ -388,7 +388,7 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, JpegError& error, MemoryI
                                                        info.output_width * 4, 1)
                            : nullptr;
     while (info.output_scanline < info.output_height) {
-        uint32_t* out = image->GetBits() + static_cast<size_t>(info.output_scanline) * image->GetWidth();
+        uint32_t* out = image->BitsToRewrite() + static_cast<size_t>(info.output_scanline) * image->GetWidth();
         JSAMPROW row = cmyk ? inks[0] : reinterpret_cast<JSAMPROW>(out);
         if (jpeg_read_scanlines(&info, &row, 1) == 1 && cmyk)
             CmykRowToArgb(row, out, info.output_width, inverted);
@@ -507,7 +507,7 @@ bool DecodeGif(const std::vector<uint8_t>& bytes, const std::string& name, const
         for (int y = first; y < height; y += step) {
             if (DGifGetLine(gif.get(), row.data(), width) == GIF_ERROR)
                 return damaged(gif->Error);
-            uint32_t* out = canvas.GetBits() + static_cast<size_t>(layout.top + y) * canvas.GetWidth() + layout.left;
+            uint32_t* out = canvas.BitsToRewrite() + static_cast<size_t>(layout.top + y) * canvas.GetWidth() + layout.left;
             for (int x = 0; x < width; ++x)
                 out[x] = palette[row[static_cast<size_t>(x)]];
         }
@@ -543,7 +543,7 @@ bool DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name, S
     }
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y)
-        std::memcpy(canvas.GetBits() + static_cast<size_t>(y) * canvas.GetWidth(),
+        std::memcpy(canvas.BitsToRewrite() + static_cast<size_t>(y) * canvas.GetWidth(),
                     static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                     static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);

@@ -3,12 +3,25 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Sexy {
+
+namespace {
+
+// Images are made and drawn into on several threads: the keys stay unique across them.
+std::atomic<uint64_t> gLastContentKey{0};
+
+} // namespace
 
 MemoryImage::MemoryImage(int width, int height)
 {
     Create(width, height);
+}
+
+void MemoryImage::Changed()
+{
+    mContentKey = gLastContentKey.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 MemoryImage::~MemoryImage()
@@ -26,6 +39,7 @@ void MemoryImage::ReleaseView()
 void MemoryImage::Create(int width, int height)
 {
     ReleaseView();
+    Changed();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
     mOpaque = false;
@@ -56,6 +70,7 @@ void Fill(std::vector<uint32_t>& bits, int width, int height, uint32_t premultip
 void MemoryImage::Clear(uint32_t premultipliedArgb)
 {
     mClearPending = false;
+    Changed();
     Fill(mBits, mWidth, mHeight, premultipliedArgb);
     SetOpaque(premultipliedArgb >> 24 == 0xFF);
 }
@@ -64,6 +79,7 @@ void MemoryImage::ClearBeforeNextDraw(uint32_t premultipliedArgb)
 {
     mClearPending = !mBits.empty();
     mPendingClearColour = premultipliedArgb;
+    Changed();
     SetOpaque(premultipliedArgb >> 24 == 0xFF);
 }
 
@@ -77,7 +93,14 @@ void MemoryImage::ApplyPendingClear() const
 
 uint32_t* MemoryImage::GetBits()
 {
+    mHandedOut = true;
+    return BitsToRewrite();
+}
+
+uint32_t* MemoryImage::BitsToRewrite()
+{
     ApplyPendingClear();
+    Changed();
     mOpaque = false;
     return mBits.empty() ? nullptr : mBits.data();
 }

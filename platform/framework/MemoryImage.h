@@ -33,9 +33,18 @@ public:
     // first. Until the fill is done the image stays on the thread that asked.
     void ClearBeforeNextDraw(uint32_t premultipliedArgb);
 
-    // The writable pixels; the image no longer counts as opaque.
+    // The writable pixels; the image no longer counts as opaque. Nor does it know any more
+    // when its pixels change (the caller may write through the pointer at any time).
     uint32_t* GetBits();
     const uint32_t* GetBits() const;
+    // The writable pixels for one pass of writing, done before the image is next read or drawn
+    // (a decoder filling it, say); the pointer is not kept after that. The image no longer
+    // counts as opaque, but goes on knowing when its pixels change.
+    uint32_t* BitsToRewrite();
+    // A number that two states of the image's pixels share only if they are the same pixels,
+    // unique among all images: it changes when they may have. 0 once writable pixels have been
+    // handed out by GetBits: it is not known then when they change.
+    uint64_t ContentKey() const { return mHandedOut ? 0 : mContentKey; }
     int GetStride() const { return mWidth * 4; }
     // The pixel at (x, y), or 0 outside the image.
     uint32_t GetPixel(int x, int y) const;
@@ -58,14 +67,24 @@ private:
         ApplyPendingClear();
         return mView;
     }
+    // The same for a draw into the image.
+    pixman_image* PixmanTarget()
+    {
+        ApplyPendingClear();
+        Changed();
+        return mView;
+    }
     // The pixels for one of Graphics' draws, the put-off clear applied. They
     // stay opaque if they were: drawing never takes alpha away.
     uint32_t* DrawnBits()
     {
         ApplyPendingClear();
+        Changed();
         return mBits.empty() ? nullptr : mBits.data();
     }
     void ReleaseView();
+    // The pixels may change: they take a new content key.
+    void Changed();
     void ApplyPendingClear() const;
 
     // Mutable for the put-off clear: every reader of the pixels applies it first.
@@ -74,6 +93,8 @@ private:
     bool mOpaque = false;
     mutable bool mClearPending = false;
     uint32_t mPendingClearColour = 0;
+    uint64_t mContentKey = 0;
+    bool mHandedOut = false;
 };
 
 } // namespace Sexy

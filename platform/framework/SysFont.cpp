@@ -159,7 +159,7 @@ const SysFont::Glyph* SysFont::FindGlyph(char32_t codePoint) const
         if (bitmap.width > 0 && bitmap.rows > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             glyph->image = std::make_unique<MemoryImage>(static_cast<int>(bitmap.width),
                                                          static_cast<int>(bitmap.rows));
-            uint32_t* out = glyph->image->GetBits();
+            uint32_t* out = glyph->image->BitsToRewrite();
             for (unsigned row = 0; row < bitmap.rows; ++row) {
                 const unsigned char* in = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
                 for (unsigned col = 0; col < bitmap.width; ++col) {

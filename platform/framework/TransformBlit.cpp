@@ -99,6 +99,7 @@ struct KeptFrame {
     std::vector<uint32_t> pixels; // the source's rows one after the other
     int width = 0;                // 0 while no source is kept
     int height = 0;
+    TransformBlitSource framed;   // the source framed, with its content key
 };
 
 // Sources up to this many pixels are kept (a copy of four bytes a pixel).
@@ -110,9 +111,14 @@ inline KeptFrame& ThreadFrame()
     return kept;
 }
 
-// Whether source holds the kept pixels.
+// Whether the frame is of source's pixels: the source framed with the same content key, or
+// one that holds the kept pixels.
 inline bool HoldsKeptPixels(const KeptFrame& kept, const TransformBlitSource& source)
 {
+    const TransformBlitSource& framed = kept.framed;
+    if (source.contentKey != 0 && source.contentKey == framed.contentKey && source.pixels == framed.pixels &&
+        source.width == framed.width && source.height == framed.height && source.stride == framed.stride)
+        return true;
     if (kept.width != source.width || kept.height != source.height)
         return false;
     const size_t row = static_cast<size_t>(source.width) * sizeof(uint32_t);
@@ -956,6 +962,7 @@ Kernel MakeKernel(const TransformBlitSource& source, uint32_t colour, transform_
         kept.occupied = FindOccupied(source);
         KeepPixels(kept, source);
     }
+    kept.framed = source;
     occupied = kept.occupied;
     return Kernel(kept.frame, colour);
 }

@@ -36,6 +36,9 @@ struct TransformBlitSource {
     int width = 0;
     int height = 0;
     int stride = 0;
+    // From a caller that knows when the pixels change: a number two draws share only if the
+    // pixels at the same place are the same. 0 when it is not known: they are compared then.
+    uint64_t contentKey = 0;
 };
 
 // Destination pixels; stride in pixels.

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using Sexy::Color;
 using Sexy::Graphics;
@@ -451,4 +455,58 @@ TEST(GraphicsOpaqueCopy, DrawingKeepsAnImageOpaqueAndWritablePixelsForgetIt)
     picture.Clear(0xFF000000);
     picture.Create(2, 2);
     EXPECT_FALSE(picture.IsOpaque());
+}
+
+// Turned draws reuse what they made of a picture while its pixels are the same. A picture
+// drawn turned and then changed, in each way the picture knows of or through writable pixels
+// it handed out before, is drawn turned again as it is now: as a fresh copy of it is drawn.
+TEST(GraphicsImage, APictureChangedAfterATurnedDrawIsDrawnAsItIsNow)
+{
+    const auto fill = [](MemoryImage& image) {
+        uint32_t* bits = image.BitsToRewrite();
+        for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+            bits[i] = i % 3 ? 0xFF102030u * (i % 5 + 1) : 0x80402010u;
+    };
+    const auto turned = [](MemoryImage& src) {
+        MemoryImage dest(24, 24);
+        Graphics g(&dest);
+        Transform2D m;
+        m.RotateDeg(30);
+        m.Translate(12, 4);
+        g.DrawImageMatrix(&src, m);
+        return std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + 24 * 24);
+    };
+    MemoryImage opaque(4, 4), translucent(4, 4);
+    opaque.Clear(0xFF00FF00u);
+    translucent.Clear(0x80008000u);
+    uint32_t* handedOut = nullptr;
+    const std::vector<std::pair<const char*, std::function<void(MemoryImage&)>>> changes = {
+        {"a copy into it", [&](MemoryImage& image) { Graphics(&image).DrawImage(&opaque, 1, 1); }},
+        {"a blend into it", [&](MemoryImage& image) { Graphics(&image).DrawImage(&translucent, 1, 1); }},
+        {"a fill",
+         [](MemoryImage& image) {
+             Graphics g(&image);
+             g.SetColor(Color(0, 0, 255));
+             g.FillRect(2, 0, 3, 5);
+         }},
+        {"a clear", [](MemoryImage& image) { image.Clear(0x80800000u); }},
+        {"a put-off clear", [](MemoryImage& image) { image.ClearBeforeNextDraw(0xFF0000FFu); }},
+        {"rewritten pixels", [](MemoryImage& image) { image.BitsToRewrite()[9] = 0xFFFFFFFFu; }},
+        {"pixels handed out before the draw", [&](MemoryImage&) { handedOut[10] = 0xFF00FFFFu; }},
+        {"a new start", [](MemoryImage& image) { image.Create(8, 8); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        MemoryImage picture(8, 8);
+        fill(picture);
+        if (std::string(name) == "pixels handed out before the draw")
+            handedOut = picture.GetBits();
+        turned(picture);
+        change(picture);
+        const std::vector<uint32_t> drawn = turned(picture);
+        MemoryImage copy(8, 8);
+        const uint32_t* now = std::as_const(picture).GetBits();
+        std::copy(now, now + 64, copy.BitsToRewrite());
+        EXPECT_EQ(drawn, turned(copy));
+    }
 }
