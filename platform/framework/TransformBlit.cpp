@@ -319,7 +319,7 @@ struct Blender {
 
     explicit Blender(uint32_t c) : colour(c) {}
 
-    template <bool kColourize, bool kAdditive>
+    template <bool kColourize, bool kAdditive, bool kSkipsClear = true>
     void Composite(uint32_t* out, VU s) const
     {
         *out = transform_blit::CompositePixel<kColourize, kAdditive>(hn::GetLane(s), colour, *out);
@@ -428,35 +428,36 @@ struct Blender {
     }
 
     // Blends source pixels s into the pixels at out. Where all of them are
-    // transparent nothing changes; where all are opaque and drawn plainly they
-    // replace what is there, as the blend would.
-    template <bool kColourize, bool kAdditive>
+    // transparent nothing changes (kSkipsClear: tested for first, for callers whose
+    // vectors are often clear); where all are opaque and drawn plainly they replace
+    // what is there, as the blend would.
+    template <bool kColourize, bool kAdditive, bool kSkipsClear = true>
     HWY_INLINE void Composite(uint32_t* out, VU s) const
     {
         const DU du;
-        Blend<kColourize, kAdditive>(
+        Blend<kColourize, kAdditive, kSkipsClear>(
             s, [&] { return hn::LoadU(du, out); }, [&](VU v) { hn::StoreU(v, du, out); });
     }
 
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
     // The same for the pixels of the lanes in first; the others are neither read nor written.
-    template <bool kColourize, bool kAdditive>
+    template <bool kColourize, bool kAdditive, bool kSkipsClear = true>
     HWY_INLINE void Composite(uint32_t* out, VU s, hn::Mask<DU> first) const
     {
         const DU du;
-        Blend<kColourize, kAdditive>(
+        Blend<kColourize, kAdditive, kSkipsClear>(
             s, [&] { return hn::MaskedLoad(first, du, out); },
             [&](VU v) { hn::BlendedStore(v, first, du, out); });
     }
 #endif
 
     // Blends s into the destination pixels that load reads and store writes.
-    template <bool kColourize, bool kAdditive, class Load, class Store>
+    template <bool kColourize, bool kAdditive, bool kSkipsClear, class Load, class Store>
     HWY_INLINE void Blend(VU s, Load load, Store store) const
     {
         const DU du;
         const D8 d8;
-        if (hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
+        if (kSkipsClear && hn::AllTrue(du, hn::Eq(s, hn::Zero(du))))
             return;
         VU coverageRB, coverageAG;
         if (kColourize)
@@ -571,6 +572,10 @@ struct Kernel : Blender {
     // Added to pixman's fixed-point sample positions, they give the top left tap's, counted
     // from the border's first pixel.
     static constexpr uint32_t kPositionOffset = uint32_t{transform_blit::kBorder} * 65536u - 0x8000u;
+
+    // The rows are narrowed to the samples that may reach the source's pixels that are not 0:
+    // a vector of clear samples is rare, and the blend does not test for one first.
+    static constexpr bool kSkipsClear = false;
 
     // The entries of the top left taps at fixed-point positions (fx, fy), each of which reaches
     // the source (one of its taps lies inside it), so that all four taps lie inside the frame.
@@ -752,7 +757,7 @@ struct Kernel : Blender {
     template <bool kColourize, bool kAdditive>
     HWY_INLINE void BlendInto(uint32_t* out, VU fx, VU fy, const uint32_t* at) const
     {
-        this->template Composite<kColourize, kAdditive>(out, Sample(fx, fy, at));
+        this->template Composite<kColourize, kAdditive, kSkipsClear>(out, Sample(fx, fy, at));
     }
 
     // The same into the first count pixels at out, fewer than a vector's worth.
@@ -776,15 +781,15 @@ HWY_INLINE VU LoadFirst(const uint32_t* from, size_t count)
 #endif
 }
 
-template <bool kColourize, bool kAdditive>
+template <bool kColourize, bool kAdditive, bool kSkipsClear = true>
 HWY_INLINE void CompositeFirst(const Blender& blender, uint32_t* out, VU s, size_t count)
 {
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX2
-    blender.template Composite<kColourize, kAdditive>(out, s, hn::FirstN(DU(), count));
+    blender.template Composite<kColourize, kAdditive, kSkipsClear>(out, s, hn::FirstN(DU(), count));
 #else
     HWY_ALIGN uint32_t pixels[HWY_MAX_BYTES / sizeof(uint32_t)];
     std::memcpy(pixels, out, count * sizeof(uint32_t));
-    blender.template Composite<kColourize, kAdditive>(pixels, s);
+    blender.template Composite<kColourize, kAdditive, kSkipsClear>(pixels, s);
     std::memcpy(out, pixels, count * sizeof(uint32_t));
 #endif
 }
@@ -793,7 +798,7 @@ HWY_INLINE void CompositeFirst(const Blender& blender, uint32_t* out, VU s, size
 template <bool kColourize, bool kAdditive>
 HWY_INLINE void Kernel::BlendIntoFirst(uint32_t* out, VU fx, VU fy, const uint32_t* at, size_t count) const
 {
-    CompositeFirst<kColourize, kAdditive>(*this, out, Sample(fx, fy, at), count);
+    CompositeFirst<kColourize, kAdditive, kSkipsClear>(*this, out, Sample(fx, fy, at), count);
 }
 #endif
 
@@ -862,14 +867,13 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
         uint32_t* out = row + first;
         // The rows below will need about the same pixels: ask for them now, as the rows of a
         // turned sprite start at a different place each, which the processor does not foresee.
-        // A line more on either side for the span's drift from row to row.
-        if (y + kRowsAhead < bottom) {
-            const uint32_t* ahead = row + kRowsAhead * destStride;
-            const int64_t end = std::min<int64_t>(last + kPixelsPerLine, boxWidth);
-            for (int64_t i = std::max<int64_t>(first - kPixelsPerLine, 0); i < end; i += kPixelsPerLine)
-                hwy::Prefetch(ahead + i);
-            hwy::Prefetch(ahead + end - 1);
-        }
+        // Each whole vector asks for its own pixels kRowsAhead rows below (a loop over the
+        // row's lines here would end after a different count in each row, and the processor
+        // would mispredict its end); the row asks for a line more on either side, for the
+        // span's drift from row to row.
+        const ptrdiff_t ahead = y + kRowsAhead < bottom ? kRowsAhead * destStride : 0;
+        hwy::Prefetch(row + ahead + std::max<int64_t>(first - kPixelsPerLine, 0));
+        hwy::Prefetch(row + ahead + std::min<int64_t>(last + kPixelsPerLine, boxWidth) - 1);
         // The row goes in chunks of vectors: first the tap indices of the whole chunk are
         // written, then each vector reads its own back. A vector's tap reads thus wait on no
         // index just computed, and the processor starts those of several vectors at once;
@@ -887,6 +891,8 @@ void DrawRows(const TransformBlitTarget& dest, const Rect& box, const Kernel& dr
             if (ragged)
                 hn::Store(kernel.template Index<true>(ix, iy), du, indices + full * lanes);
             for (size_t v = 0; v < full; ++v, out += lanes) {
+                hwy::Prefetch(out + ahead);
+                hwy::Prefetch(out + ahead + lanes - 1);
                 kernel.template BlendInto<kColourize, kAdditive>(out, fx, fy, indices + v * lanes);
                 fx = hn::Add(fx, vectorStepX);
                 fy = hn::Add(fy, vectorStepY);
