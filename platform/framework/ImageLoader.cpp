@@ -5,7 +5,7 @@
 #include "platform/os/DebugOutput.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <dlfcn.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -517,6 +517,35 @@ bool DecodeGif(const std::vector<uint8_t>& bytes, const std::string& name, const
 
 using SdlLoader = SDL_Surface* (*)(SDL_RWops*);
 
+// SDL_image's TGA and BMP loaders, loaded with the first such picture rather than linked: the
+// library and the thirty-odd libraries it brings in would otherwise be loaded and relocated at
+// every start, before the first frame, for picture types many games never use.
+struct SdlImageLoaders {
+    SdlLoader tga = nullptr;
+    SdlLoader bmp = nullptr;
+    std::string error; // why they are missing
+};
+
+const SdlImageLoaders& SdlImage()
+{
+    static const SdlImageLoaders loaders = [] {
+        SdlImageLoaders found;
+        // SDL_image 2's ABI name, the same for all its 2.x releases.
+        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            found.error = std::string("SDL_image cannot be loaded: ") + (why ? why : "unknown error");
+            return found;
+        }
+        found.tga = reinterpret_cast<SdlLoader>(dlsym(library, "IMG_LoadTGA_RW"));
+        found.bmp = reinterpret_cast<SdlLoader>(dlsym(library, "IMG_LoadBMP_RW"));
+        if (!found.tga || !found.bmp)
+            found.error = "SDL_image has no TGA or BMP loader";
+        return found;
+    }();
+    return loaders;
+}
+
 // Decodes with the one SDL_image loader of the file's type (never its probing entry point, which
 // tries every loader it has) into `canvas`. The picture must have the size its header declared.
 bool DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name, SdlLoader loader,
@@ -527,7 +556,7 @@ bool DecodeWithSdl(const std::vector<uint8_t>& bytes, const std::string& name, S
     if (stream)
         SDL_RWclose(stream);
     if (!decoded) {
-        Fail(name, IMG_GetError());
+        Fail(name, SDL_GetError());
         return false;
     }
     if (decoded->w != declared.width || decoded->h != declared.height) {
@@ -558,7 +587,7 @@ MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::strin
 {
     DeclaredSize declared;
     DeclaredSize canvasSize;
-    SdlLoader loader = nullptr;
+    bool tga = false;
     GifLayout layout;
     const bool gif = IsGif(bytes);
     if (gif) {
@@ -575,10 +604,9 @@ MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::strin
             return nullptr;
         }
         canvasSize = declared;
-        loader = IMG_LoadBMP_RW;
     } else if (TgaHeader(bytes, declared)) {
         canvasSize = declared;
-        loader = IMG_LoadTGA_RW;
+        tga = true;
     } else {
         Fail(name, "not an image of a known type (PNG, JPEG, TGA, GIF, BMP)");
         return nullptr;
@@ -587,9 +615,18 @@ MemoryImage* DecodeTgaBmpGif(const std::vector<uint8_t>& bytes, const std::strin
         Fail(name, declared.width > 0 && declared.height > 0 ? "image too large" : "image has no pixels");
         return nullptr;
     }
-    if (loader == IMG_LoadTGA_RW && !TgaHoldsItsPixels(bytes, declared)) {
+    if (tga && !TgaHoldsItsPixels(bytes, declared)) {
         Fail(name, "truncated TGA");
         return nullptr;
+    }
+    SdlLoader loader = nullptr;
+    if (!gif) {
+        const SdlImageLoaders& sdl = SdlImage();
+        loader = tga ? sdl.tga : sdl.bmp;
+        if (!loader) {
+            Fail(name, sdl.error);
+            return nullptr;
+        }
     }
     auto image = std::make_unique<MemoryImage>(static_cast<int>(canvasSize.width), static_cast<int>(canvasSize.height));
     if (gif ? !DecodeGif(bytes, name, layout, *image) : !DecodeWithSdl(bytes, name, loader, declared, *image))

@@ -18,7 +18,6 @@
 #   volumes and the window mode in "pref.dat".
 
 import sys
-import traceback
 
 engine = None   # the engine object, from InitGame
 screen = None   # the level on the board: a Menu or a Cafe
@@ -665,6 +664,7 @@ def DeinitGame():
 # Diagnostics the engine asks for.
 
 def full_traceback():
+    import traceback  # here, not at the top: importing it costs the start-up several milliseconds
     traceback.print_stack(file=sys.stderr)
 
 
