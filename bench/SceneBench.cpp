@@ -15,7 +15,9 @@
 // Each scene runs headless (the frame is handed over as a copy, as the tests' screen does) and,
 // when a display is there (SDL_VIDEODRIVER=x11 under Xvfb), through the window presenter with
 // the path it picks for the machine. Beside them in the same run: copying one frame (memcpy)
-// and pixman alone compositing the same pixels into a frame. One scene alone:
+// and pixman alone compositing the same pixels into a frame. BM_TurnedAgainstPlaced and
+// BM_FiguresInTurns give the ratios again from blocks of frames taken in turns, so that the
+// host's drifting load weighs on a figure and its floor alike. One scene alone:
 //   SceneBench --benchmark_filter=S3
 // bench/run_xvfb.sh starts a private Xvfb and runs the program on one processor:
 //   bench/run_xvfb.sh build/bench_scenes/SceneBench --benchmark_filter=S3
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,38 +151,62 @@ void BM_Scene(benchmark::State& state, int scene, bool window)
     Report(state);
 }
 
-// S3's turned pixel against S1's placed pixel, each over S0's frame:
-//   ((S3 - S0) / 1,843,200) / ((S1 - S0) / 819,200)
-// 1,843,200 is 200 sprites of 96 x 96, 819,200 200 of 64 x 64. The three scenes take turns,
-// a block of frames each, so that a change in the host's load weighs on all three alike; each
-// scene's figure is the median of its blocks' mean frame times.
-void BM_TurnedAgainstPlaced(benchmark::State& state)
+// Blocks of frames taken in turns: each round runs every block once, kBlockFrames frames each
+// after one untimed frame (a scene shown, a presenter's first frame), so that a change in the
+// host's load weighs on all of them alike. A block's figure is the median over the rounds of
+// its mean frame time, in ms.
+constexpr int kBlockFrames = 20;
+
+struct Block {
+    std::function<void()> begin; // untimed, before the block's frames
+    std::function<void()> frame;
+};
+
+std::vector<double> InTurns(benchmark::State& state, const std::vector<Block>& blocks)
 {
-    constexpr int kBlockFrames = 20;
-    constexpr int kTimedScenes[3] = {0, 1, 3};
-    std::vector<double> blocks[3];
+    std::vector<std::vector<double>> times(blocks.size());
     for (auto _ : state) {
         double spent = 0;
-        for (int i = 0; i < 3; ++i) {
-            ShowScene(kTimedScenes[i]);
-            bench::StepOneFrame(*gBench.app);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            blocks[i].begin();
+            blocks[i].frame();
             const auto start = std::chrono::steady_clock::now();
             for (int frame = 0; frame < kBlockFrames; ++frame)
-                bench::StepOneFrame(*gBench.app);
+                blocks[i].frame();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            blocks[i].push_back(seconds / kBlockFrames);
+            times[i].push_back(seconds / kBlockFrames);
             spent += seconds;
         }
         state.SetIterationTime(spent);
     }
-    const auto median = [](std::vector<double> v) {
+    std::vector<double> medians;
+    for (std::vector<double>& v : times) {
         std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    const double s0 = median(blocks[0]), s1 = median(blocks[1]), s3 = median(blocks[2]);
-    state.counters["S0_ms"] = s0 * 1e3;
-    state.counters["S1_ms"] = s1 * 1e3;
-    state.counters["S3_ms"] = s3 * 1e3;
+        medians.push_back(v.empty() ? 0.0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2 * 1e3);
+    }
+    return medians;
+}
+
+// A block of the engine's frames of one scene, headless or through the window.
+Block SceneFrames(int scene, bool window)
+{
+    return {[=] {
+                ShowScene(scene);
+                gBench.screen->PresentToWindow(window);
+            },
+            [] { bench::StepOneFrame(*gBench.app); }};
+}
+
+// S3's turned pixel against S1's placed pixel, each over S0's frame:
+//   ((S3 - S0) / 1,843,200) / ((S1 - S0) / 819,200)
+// 1,843,200 is 200 sprites of 96 x 96, 819,200 200 of 64 x 64.
+void BM_TurnedAgainstPlaced(benchmark::State& state)
+{
+    const std::vector<double> ms = InTurns(state, {SceneFrames(0, false), SceneFrames(1, false), SceneFrames(3, false)});
+    const double s0 = ms[0], s1 = ms[1], s3 = ms[2];
+    state.counters["S0_ms"] = s0;
+    state.counters["S1_ms"] = s1;
+    state.counters["S3_ms"] = s3;
     if (s1 > s0)
         state.counters["turned_per_placed"] = ((s3 - s0) / 1843200.0) / ((s1 - s0) / 819200.0);
     Report(state);
@@ -286,6 +313,37 @@ void BM_PixmanAlone(benchmark::State& state, PixmanScene* pixman, int scene)
     Report(state);
 }
 
+// The frame figures against their floors, taken in turns: S1 headless in frame copies and
+// against pixman alone, S5 headless against pixman alone, and, with a window, what the window
+// presenter adds to S1moving, in frame copies. Copies are also timed in the turns, to show the
+// load they met.
+void BM_FiguresInTurns(benchmark::State& state, PixmanScene* pixman, bool window)
+{
+    static std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x12345678u);
+    static std::vector<uint32_t> to(from.size());
+    const auto nothing = [] {};
+    std::vector<Block> blocks = {{nothing, [] { CopyOneFrame(to, from); }},
+                                 SceneFrames(1, false),
+                                 {nothing, [=] { pixman->Draw(1); }},
+                                 SceneFrames(5, false),
+                                 {nothing, [=] { pixman->Draw(5); }}};
+    if (window) {
+        blocks.push_back(SceneFrames(kMovingScene, false));
+        blocks.push_back(SceneFrames(kMovingScene, true));
+    }
+    const std::vector<double> ms = InTurns(state, blocks);
+    gBench.screen->PresentToWindow(false);
+    // Against the quickest copy, as everywhere else: in turns a copy takes longer.
+    const double copy = FrameCopyMicroseconds() / 1e3;
+    state.counters["copy_in_turns_us"] = ms[0] * 1e3;
+    state.counters["S1_copies"] = ms[1] / copy;
+    state.counters["S1_per_pixman"] = ms[1] / ms[2];
+    state.counters["S5_per_pixman"] = ms[3] / ms[4];
+    if (window)
+        state.counters["window_over_headless_copies"] = (ms[6] - ms[5]) / copy;
+    Report(state);
+}
+
 void Register(PixmanScene* pixman, bool window)
 {
     auto timed = [](benchmark::internal::Benchmark* b) {
@@ -301,6 +359,10 @@ void Register(PixmanScene* pixman, bool window)
     }
     timed(benchmark::RegisterBenchmark("BM_Scene/S1moving/headless", BM_Scene, kMovingScene, false));
     benchmark::RegisterBenchmark("BM_TurnedAgainstPlaced/headless", BM_TurnedAgainstPlaced)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(25);
+    benchmark::RegisterBenchmark("BM_FiguresInTurns", BM_FiguresInTurns, pixman, window)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(25);
