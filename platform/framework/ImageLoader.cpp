@@ -518,8 +518,8 @@ bool DecodeGif(const std::vector<uint8_t>& bytes, const std::string& name, const
 using SdlLoader = SDL_Surface* (*)(SDL_RWops*);
 
 // SDL_image's TGA and BMP loaders, loaded with the first such picture rather than linked: the
-// library and the thirty-odd libraries it brings in would otherwise be loaded and relocated at
-// every start, before the first frame, for picture types many games never use.
+// library and the decoders it brings in (TIFF, WebP and theirs) would otherwise be loaded and
+// relocated at every start, before the first frame, for picture types many games never use.
 struct SdlImageLoaders {
     SdlLoader tga = nullptr;
     SdlLoader bmp = nullptr;
